@@ -1,0 +1,6 @@
+#include "mainwin/program.h"
+
+int main(int argc, char **argv)
+{
+    return ZapuskProgrammy(argc, argv);
+}

@@ -1,0 +1,62 @@
+#include "core/app_state.h"
+
+void SbrosSostoyaniya()
+{
+    RezhimBD = 0;
+    RezhimBDStart = 0;
+    ZapuskGotov = false;
+    FlagIzmen = false;
+    VhodRazreshen = false;
+    ZagolovokProg.clear();
+    NomYaz = 0;
+    FailYaz.clear();
+    TekPapka.clear();
+    PutProg.clear();
+    PutFiles.clear();
+    PutDan.clear();
+    PutFoto.clear();
+    PutDok.clear();
+    ImyaComp.clear();
+    NetPredel.clear();
+    BufTekstEmail.clear();
+    KolonkiPokaz.fill(true);
+    KolonkiTeg.fill(0);
+    for (auto &l : FiltrSpis)
+        l.clear();
+    PoslNOM = 0;
+    PoslIDSpr = 0;
+    IDPolz = 0;
+    RolPolz = 4;
+    PravaPolz = 2147483647;
+    IDMestaPolz = 0;
+    FIOUser.clear();
+    FIOUserKr.clear();
+    DOLZNUser.clear();
+    POLN_DOLZUser.clear();
+    TELUser.clear();
+    PAROLUser.clear();
+    SostEmail = 0;
+    IzmSIvBDGotov = true;
+    SpisSI.clear();
+    SpisSI1.clear();
+    SpisSI2.clear();
+    SpisSIIsh.clear();
+    SpisGP.clear();
+    SpisOtchet.clear();
+    SpisSpr.clear();
+    SpisStrPr.clear();
+    SpisIstrKart.clear();
+    SpisIstor.clear();
+    SpisLog.clear();
+    SpisPolzSI.clear();
+    SpisOEm.clear();
+    SpisDan.clear();
+    SpisKolonok.clear();
+    SpisKolonokN.clear();
+    SpisParol.clear();
+    SpisNTK.clear();
+    SpisRem.clear();
+    SpisPov.clear();
+    SpisDOA.clear();
+    SpisHozn.clear();
+}

@@ -1,0 +1,50 @@
+#include "core/messages.h"
+
+#include "core/app_state.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
+
+using platform::Answer;
+using platform::BoxRequest;
+using platform::Buttons;
+using platform::Sound;
+
+void Okno_mbOk(const QString &text, bool isError)
+{
+    BoxRequest r;
+    r.caption = ZagolovokProg;
+    r.text = kPole15 + text + kPole15;
+    r.buttons = Buttons::Ok;
+    r.beep = isError ? Sound::Warning : Sound::Information;
+    r.warningIcon = isError;
+    platform::showBox(r);
+}
+
+bool Okno_mbYes_No(const QString &text, bool warn)
+{
+    BoxRequest r;
+    r.caption = ZagolovokProg;
+    r.text = kPole15 + text + kPole15;
+    r.buttons = Buttons::YesNo;
+    r.beep = warn ? Sound::Warning : Sound::Information;
+    r.warningIcon = warn;
+    return platform::showBox(r) == Answer::Yes;
+}
+
+bool Okno_Vopros(const QString &text)
+{
+    BoxRequest r;
+    r.caption = TekstYaz(572);
+    r.text = kPole15 + text + kPole15;
+    r.buttons = Buttons::YesNo;
+    r.beep = Sound::Warning;
+    r.warningIcon = true;
+    return platform::showBox(r) == Answer::Yes;
+}
+
+void Zvuk()
+{
+    if (Isp_zvuk)
+        platform::messageBeep(Sound::Information);
+}

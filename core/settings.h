@@ -1,0 +1,27 @@
+#pragma once
+// The user's settings (nastr.ini), each with its default. RezhimBD, IDPolz,
+// IDMestaPolz and the user's texts live in app_state.h.
+#include <QString>
+#include <cstdint>
+
+inline QString IPServer = QStringLiteral("127.0.0.1");
+inline int PortServer = 3050;
+inline QString FileBD;
+inline uint8_t Isp_zvuk = 1;
+inline uint8_t PokHint = 1;
+inline uint8_t Kol_InvB = 0;
+inline uint8_t Kol_Inv = 6;
+inline uint8_t KolDnPredPov = 30;
+inline uint8_t KolDnPredPovB = 1;
+inline QString FailSpis, FailKart, FailGrafPov, FailGrafTO;
+inline QString M_Nazva;
+inline uint8_t AutoCloseProg = 0;
+inline uint8_t NaEkran = 1;
+inline uint8_t AutoZagr = 0;
+inline uint8_t PokazVse = 1;
+inline uint8_t PrekSIHozn = 0;
+inline uint8_t PometUdalSI = 0;
+inline int8_t KorDTPov = 0;
+inline uint8_t AutoBlok = 0;
+inline int AutoBlokT = 120;
+inline uint8_t UskorUpdateSI = 1;

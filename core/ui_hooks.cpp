@@ -1,0 +1,7 @@
+#include "core/ui_hooks.h"
+
+UiHooks &uiHooks()
+{
+    static UiHooks hooks;
+    return hooks;
+}

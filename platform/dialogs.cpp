@@ -1,0 +1,111 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QMutex>
+#include <QStringList>
+
+namespace platform {
+namespace {
+
+DialogHandler g_handler;
+int g_beeps = 0;
+Sound g_lastBeep = Sound::None;
+
+struct Script {
+    bool loaded = false;
+    bool active = false;
+    QStringList answers;
+    int next = 0;
+};
+Script g_script;
+
+Script &script()
+{
+    if (!g_script.loaded) {
+        g_script.loaded = true;
+        const QByteArray env = qgetenv("VESTLN_DIALOG_ANSWERS");
+        if (!env.isNull()) {
+            g_script.active = true;
+            for (const QString &a : QString::fromUtf8(env).split(',', Qt::SkipEmptyParts))
+                g_script.answers << a.trimmed();
+        }
+    }
+    return g_script;
+}
+
+void logBox(const BoxRequest &req)
+{
+    const QByteArray path = qgetenv("VESTLN_DIALOG_LOG");
+    if (path.isEmpty())
+        return;
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::Append))
+        return;
+    f.write(req.caption.toUtf8() + "\n" + req.text.toUtf8() + "\n---\n");
+}
+
+Answer scriptedAnswer(const BoxRequest &req)
+{
+    Script &s = script();
+    QString a = s.next < s.answers.size() ? s.answers.at(s.next++).toLower() : QString();
+    if (a == "yes") return req.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    if (a == "no") return req.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    if (a == "cancel") return Answer::Cancel;
+    return req.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+}
+
+} // namespace
+
+void setDialogHandler(DialogHandler handler) { g_handler = std::move(handler); }
+
+void messageBeep(Sound s)
+{
+    if (s == Sound::None)
+        return;
+    ++g_beeps;
+    g_lastBeep = s;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+int beepCount() { return g_beeps; }
+Sound lastBeep() { return g_lastBeep; }
+void resetBeepCount() { g_beeps = 0; g_lastBeep = Sound::None; }
+
+Answer showBox(const BoxRequest &req)
+{
+    messageBeep(req.beep);
+    logBox(req);
+    if (g_handler)
+        return g_handler(req);
+    if (script().active)
+        return scriptedAnswer(req);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return req.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+
+    QMessageBox box;
+    box.setWindowTitle(req.caption);
+    box.setText(req.text);
+    box.setIcon(req.warningIcon ? QMessageBox::Warning : QMessageBox::Information);
+    if (req.buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Answer::Ok;
+}
+
+bool scriptedInput(QString *answer)
+{
+    Script &s = script();
+    if (!s.active)
+        return false;
+    *answer = s.next < s.answers.size() ? s.answers.at(s.next++) : QString();
+    return true;
+}
+
+} // namespace platform

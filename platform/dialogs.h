@@ -1,0 +1,38 @@
+#pragma once
+// Every modal box of the program passes through here, so tests can record and answer them.
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+enum class Sound { None, Warning, Information };   // MessageBeep 0x30 / 0x40
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No, Cancel };
+
+struct BoxRequest {
+    QString caption;
+    QString text;
+    Buttons buttons = Buttons::Ok;
+    Sound beep = Sound::None;   // sounded before the box shows
+    bool warningIcon = false;
+};
+
+using DialogHandler = std::function<Answer(const BoxRequest &)>;
+
+// In-process test seam: the handler replaces the real box. Pass {} to restore.
+void setDialogHandler(DialogHandler handler);
+
+// Beeps as asked, then shows (or hands to the seam) and returns the answer.
+Answer showBox(const BoxRequest &req);
+
+// The message beep; every call is counted for tests.
+void messageBeep(Sound s);
+int beepCount();
+Sound lastBeep();
+void resetBeepCount();
+
+// Out-of-process seam: VESTLN_DIALOG_ANSWERS may also answer input dialogs.
+// Returns true and the next answer text when the environment drives the program.
+bool scriptedInput(QString *answer);
+
+} // namespace platform
