@@ -25,3 +25,7 @@ inline int8_t KorDTPov = 0;
 inline uint8_t AutoBlok = 0;
 inline int AutoBlokT = 120;
 inline uint8_t UskorUpdateSI = 1;
+inline uint8_t IspParol = 1;
+inline uint8_t AutoSohr = 0;
+inline uint8_t AutoSohrM = 15;
+inline uint8_t DatPoslProfIsp = 1;

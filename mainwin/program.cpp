@@ -1,9 +1,46 @@
 #include "mainwin/program.h"
 
+#include "core/app_state.h"
+#include "core/language.h"
+#include "core/startup_logic.h"
+#include "mainwin/main_window.h"
+#include "mainwin/pending.h"
+#include "mainwin/splash.h"
+#include "platform/dialogs.h"
+#include "platform/single_instance.h"
+
 #include <QApplication>
+#include <memory>
 
 int ZapuskProgrammy(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("Vestln"));
+
+    if (platform::anotherInstanceRuns()) {                        // B.1
+        platform::BoxRequest r;
+        r.caption = QStringLiteral("Vestln");
+        r.text = QString(15, QLatin1Char(' ')) + QStringLiteral("Программа уже запущена") +
+                 QString(15, QLatin1Char(' ')) + QLatin1Char('\r');
+        r.beep = platform::Sound::Warning;
+        r.warningIcon = true;
+        platform::showBox(r);
+        return 0;
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Весталон 2.3"));   // B.2
+
+    auto splash = std::make_unique<TAForm9>();                    // B.3
+    auto okno = std::make_unique<TAForm1>();                      // B.4
+    okno->FormCreate();
+    // An end decided during the start-up ends here: no window, no first show.
+    if (okno->ZavershitPosleSozdaniya())
+        return 0;
+
+    const qint64 n = ChitatYazikChislo(QStringLiteral("yazik.txt"));   // B.5
+    if (n >= 0 && n <= 5) {
+        NomYaz = int(n);
+        ZagrYazik();
+    }
+    okno->show();
+    return app.exec();                                            // B.6
 }

@@ -1,0 +1,4 @@
+#pragma once
+// TEMPORARY: replaced by the field dictionary.
+void ZapolnPolya();
+void NazvKolonok();

@@ -1,0 +1,93 @@
+#pragma once
+// The main window: two tabs with the two instrument lists, the menus, the tool bar,
+// the status bar and the timers. Its start-up, first show and shut-down are in
+// startup.cpp; each other concern has its own .cpp.
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTableView;
+class QThread;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+class TAForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TAForm1();
+    ~TAForm1() override;
+
+    // Set when the start-up decided to end the program before the message loop.
+    bool ZavershitPosleSozdaniya() const { return zavershit; }
+    void Zavershit() { zavershit = true; }
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    void M_VihodClick();
+    void VihodClick();
+    void PageControlChange();
+
+    // Timers.
+    void UstTaimery();
+    void VklTaimery(bool on);
+    void ProvSvyaz();
+
+    // A menu item or tool-bar button by its name (nullptr when there is none).
+    QAction *punkt(const QString &name) const;
+    QToolButton *knopka(const QString &name) const;
+
+    QTabWidget *PageControl = nullptr;
+    QTableView *ListView1 = nullptr;
+    QTableView *ListView2 = nullptr;
+    QWidget *Panelv2 = nullptr;
+    QLabel *StatusPanel1 = nullptr;
+    QLabel *StatusPanel2 = nullptr;
+    QLabel *StatusPanel3 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QMenu *PopupMenuE = nullptr;
+    QAction *M_Export = nullptr;
+
+    QTimer *Timer2 = nullptr;
+    QTimer *TimerAutoSohr = nullptr;
+    QTimer *TimerProvIzmSIvBD = nullptr;
+    QTimer *Timer_ProvSoob = nullptr;
+    QTimer *Timer_AutoBlok = nullptr;
+    QTimer *TimerObnovlen = nullptr;
+
+    // Worker threads, each nullptr until created.
+    QPointer<QThread> PotokZagrComboC;
+    QPointer<QThread> PotokO;
+    QPointer<QThread> PotokOEm;
+    QPointer<QThread> PotokIzmSIvBD;
+
+    std::array<int, 16> VybrStroka{};
+    std::array<int, 16> FiltrSost{};
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void postroitOkno();
+    void postroitMenu();
+    void postroitPanelInstrumentov();
+    void postroitTaimery();
+    void primenitRoli();
+    void ustanovitZagolovok();
+    void pokazatPreduprezhdeniya(bool ctrlNazhat);
+
+    bool zavershit = false;
+    bool pervyiPokaz = true;
+    bool zakryt = false;
+};
+
+// The one main window while it exists.
+TAForm1 *AForm1();

@@ -1,0 +1,18 @@
+#include "mainwin/pending.h"
+void ZagrYazik() {}
+#include "core/app_state.h"
+void ChitNastr() { VhodRazreshen = true; }
+void ZapisLog(int) {}
+void SohrVse(bool) {}
+void PrimenPrava() {}
+void OchistDiag() {}
+void ZagrShablony(TAForm1 *) {}
+void DopOtchetyVMenu(TAForm1 *) {}
+void ZapuskZagrComboC(TAForm1 *) {}
+void UstKolonki(TAForm1 *) {}
+void UstPanelv2() {}
+void ZapolnSpisok1(bool) {}
+void PosleSohr() {}
+void VibrStroku(int, int, bool) {}
+void RazmerFiltrov() {}
+void UstPravaPredprosmotra(TAForm1 *) {}

@@ -1,0 +1,20 @@
+#pragma once
+// Routines the start-up calls whose own code lands with later work; until then
+// they do nothing. Each keeps its final name and arguments.
+class TAForm1;
+void ZagrYazik();
+void ChitNastr();
+void ZapisLog(int kod);
+void SohrVse(bool polnoe);
+void PrimenPrava();
+void OchistDiag();
+void ZagrShablony(TAForm1 *w);
+void DopOtchetyVMenu(TAForm1 *w);
+void ZapuskZagrComboC(TAForm1 *w);
+void UstKolonki(TAForm1 *w);
+void UstPanelv2();
+void ZapolnSpisok1(bool nazv);
+void PosleSohr();
+void VibrStroku(int row, int view, bool beep);
+void RazmerFiltrov();
+void UstPravaPredprosmotra(TAForm1 *w);

@@ -1,0 +1,239 @@
+// The main window's start-up (creation), first show and shut-down.
+#include "mainwin/main_window.h"
+#include "mainwin/pending.h"
+
+#include "core/admin_params.h"
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/common.h"
+#include "core/field_dictionary.h"
+#include "core/language.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/startup_logic.h"
+#include "platform/tag.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <unistd.h>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// One start-up step: a failure is reported to the log and the start-up goes on,
+// so a failing step cannot skip the rights, menus or timers after it.
+template <class F> void shag(const char *imya, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        qWarning("start-up step %s failed: %s", imya, e.what());
+    } catch (...) {
+        qWarning("start-up step %s failed", imya);
+    }
+}
+
+} // namespace
+
+void TAForm1::FormCreate()
+{
+    UstNetPredel();                                                        // C.1
+    const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; // C.2
+    PageControl->setCurrentIndex(0);                                       // C.3
+
+    TekPapka = QDir::cleanPath(QCoreApplication::applicationDirPath());    // C.4
+    PutProg = TekPapka.endsWith('/') ? TekPapka : TekPapka + '/';
+    PutFiles = PutProg + QStringLiteral("files");
+    PutDan = TekPapka;
+    char host[256] = {};
+    ImyaComp = gethostname(host, sizeof host - 1) == 0 ? QString::fromLocal8Bit(host) : QString();
+
+    // C.5: the record lists exist from the start (globals); start them empty.
+    PutFoto.clear();                                                       // C.6
+    PutDok.clear();
+    BufTekstEmail = QString(4096, QLatin1Char(' '));                      // C.7
+    KolonkiPokaz.fill(true);                                               // C.8
+    KolonkiTeg.fill(0);
+    for (auto &l : FiltrSpis)
+        l.clear();
+    shag("OchistDiag", [] { OchistDiag(); });                              // C.9
+
+    shag("yazik.txt", [] {                                                 // C.10
+        ChitatYazikTekst(QStringLiteral("yazik.txt"), NomYaz, FailYaz);
+        if (NomYaz < 0 || NomYaz > 3)
+            NomYaz = 0;
+    });
+    shag("ZapolnPolya", [] { ZapolnPolya(); });                            // C.11
+    shag("ZagrYazik", [] { ZagrYazik(); });                                // C.12
+    shag("ChitNastr", [] { ChitNastr(); });                                // C.13
+    shag("NazvKolonok", [] { NazvKolonok(); });                            // C.14
+
+    if (!VhodRazreshen) {                                                  // C.15
+        Zavershit();
+        return;
+    }
+
+    shag("ZagrComboC", [this] { ZapuskZagrComboC(this); });                // C.16, C.17
+    ZapuskGotov = true;                                                    // C.18
+    shag("UstKolonki", [this] { UstKolonki(this); });                      // C.19
+    if (RolPolz == 5)                                                      // C.20
+        PravaPolz = 0;
+    shag("zagolovok", [this] { ustanovitZagolovok(); });                   // C.21
+    shag("PrimenPrava", [] { PrimenPrava(); });                            // C.22
+    TimerProvIzmSIvBD->setInterval(IntervalNablyudatelya(int(SpisSI.size()))); // C.23
+    shag("ZagrShabl", [this] { ZagrShablony(this); });                     // C.24
+    shag("DopOtchety", [this] { DopOtchetyVMenu(this); });                 // C.25
+    shag("roli", [this] { primenitRoli(); });                              // C.26
+    shag("preduprezhdeniya", [this, ctrl] { pokazatPreduprezhdeniya(ctrl); }); // C.27
+    shag("predprosmotr", [this] { UstPravaPredprosmotra(this); });         // C.28
+    RezhimBDStart = RezhimBD;                                              // C.29
+    shag("ZapisLog", [] { ZapisLog(0); });                                 // C.30
+    shag("UstTaimery", [this] { UstTaimery(); });                          // C.31
+}
+
+void TAForm1::ustanovitZagolovok()
+{
+    QString e;
+    // The enterprise name from the server comes with network mode.
+    const QString t = SostavitZagolovok(e, M_Nazva, FIOUser);
+    setWindowTitle(t);
+    QGuiApplication::setApplicationDisplayName(QString());
+    QCoreApplication::setApplicationName(t);
+}
+
+void TAForm1::primenitRoli()
+{
+    if (RolPolz != 4) {
+        for (QAction *a : findChildren<QAction *>())
+            if (platform::tagOf(a) == 177)
+                a->setEnabled(false);
+        QAction *r1 = punkt(QStringLiteral("PM_Redakt1"));
+        if (RolPolz == 5)
+            r1->setText(TekstYaz(520).isEmpty() ? QStringLiteral("Показать") : TekstYaz(520));
+        else if (RolPolz == 3)
+            r1->setText(TekstYaz(521).isEmpty() ? QStringLiteral("Редактировать владельцев СИ")
+                                                : TekstYaz(521));
+        punkt(QStringLiteral("PM_Redakt2"))->setText(r1->text());
+        punkt(QStringLiteral("PM_GrupIzm2"))->setEnabled(false);
+    }
+    if (RolPolz == 3) {
+        for (QAction *a : findChildren<QAction *>())
+            if (platform::tagOf(a) == 155)
+                a->setEnabled(false);
+        for (QAbstractButton *b : findChildren<QAbstractButton *>())
+            if (platform::tagOf(b) == 155)
+                b->setEnabled(false);
+    }
+}
+
+void TAForm1::pokazatPreduprezhdeniya(bool ctrlNazhat)
+{
+    const double now = TekVremya();
+    auto soobshit = [this](int kol, int tekst) {
+        Okno_mbOk(TekstYaz(395) + QLatin1Char(' ') + QString::number(kol) + QLatin1Char(' ') +
+                      TekstYaz(tekst),
+                  true);
+        UstPanelv2();
+        PageControl->setCurrentIndex(1);
+    };
+    const ItogPredupr it = PreduprProhody(now, soobshit);
+    if (it.prosrPov == 0 && it.prosrTO == 0 && AutoCloseProg && !ctrlNazhat)
+        Zavershit();                                                       // E.7
+    if (it.prosrPov == 0 && it.prosrTO == 0 && it.zamena == 0)
+        ZapolnSpisok1(false);                                              // E.8
+}
+
+void TAForm1::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (pervyiPokaz) {
+        pervyiPokaz = false;
+        FormShow();
+    }
+}
+
+void TAForm1::FormShow()
+{
+    try {
+        ProvSvyaz();                                                       // F.1
+        VklTaimery(true);                                                  // F.2
+        if (RezhimBD == 2)                                                 // F.3
+            Timer_ProvSoob->start();
+        else
+            Timer_ProvSoob->stop();
+        shag("VibrStroku", [this] {                                        // F.4
+            if (PageControl->currentIndex() == 0)
+                VibrStroku(VybrStroka[0], 1, false);
+            else
+                VibrStroku(0, 2, false);
+        });
+        // F.5: the update check comes with its own timer rule.
+        // F.6: the deletion stamp of network mode comes with the network code.
+        ObnovStatus();                                                     // F.7
+    } catch (...) {
+    }
+    Timer2->start();                                                       // F.9
+    RazmerFiltrov();
+}
+
+void TAForm1::closeEvent(QCloseEvent *e)
+{
+    if (!zakryt) {
+        zakryt = true;
+        FormClose();
+    }
+    e->accept();
+}
+
+void TAForm1::FormClose()
+{
+    // Timers off first, so that none fires inside the final save.
+    Timer_AutoBlok->stop();                                                // G.3
+    VklTaimery(false);
+    Timer_ProvSoob->stop();
+    TimerAutoSohr->stop();
+    TimerObnovlen->stop();
+    Timer2->stop();
+    shag("SohrVse", [] { SohrVse(true); });                                // G.1
+    shag("ZapisLog", [] { ZapisLog(1); });                                 // G.2
+    for (QPointer<QThread> *p : {&PotokZagrComboC, &PotokO, &PotokOEm, &PotokIzmSIvBD}) { // G.4, G.5
+        shag("potok", [p] {
+            if (QThread *t = p->data()) {
+                t->requestInterruption();
+                t->quit();
+                t->wait();
+                delete t;
+            }
+        });
+    }
+    shag("Avtozapusk", [] { Avtozapusk(); });                              // G.6
+}
+
+void TAForm1::M_VihodClick()
+{
+    Zvuk();
+    close();
+}
+
+void TAForm1::VihodClick()
+{
+    if (!ZapuskGotov)
+        return;
+    if (auto *b = knopka(QStringLiteral("Vihod")))
+        b->setDown(true);
+    close();
+}
+
+void TAForm1::PageControlChange() { PosleSohr(); }
