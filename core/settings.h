@@ -29,3 +29,6 @@ inline uint8_t IspParol = 1;
 inline uint8_t AutoSohr = 0;
 inline uint8_t AutoSohrM = 15;
 inline uint8_t DatPoslProfIsp = 1;
+inline QString PNLogin, PNParol, PNEmail, PNHost;
+inline uint8_t SvorTray = 0;
+inline uint8_t IspFontUmolt = 1;

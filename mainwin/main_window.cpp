@@ -1,5 +1,6 @@
 #include "mainwin/main_window.h"
 
+#include "core/common.h"
 #include "platform/tag.h"
 
 #include <QAction>
@@ -34,6 +35,9 @@ TAForm1::TAForm1()
     postroitMenu();
     postroitPanelInstrumentov();
     postroitTaimery();
+    qApp->installEventFilter(this);
+    connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
+    connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
 }
 
 TAForm1::~TAForm1()

@@ -14,6 +14,7 @@ class QTableView;
 class QThread;
 class QTimer;
 class QToolButton;
+class QSystemTrayIcon;
 class QWidget;
 
 class TAForm1 : public QMainWindow {
@@ -38,6 +39,13 @@ public:
     void UstTaimery();
     void VklTaimery(bool on);
     void ProvSvyaz();
+
+    // Inactivity lock and the notification area.
+    void AvtoBlok();
+    void TrayIconClick();
+    void ustTray();
+    void ZakrytBezSohraneniya();
+    QSystemTrayIcon *TrayIcon = nullptr;
 
     // A menu item or tool-bar button by its name (nullptr when there is none).
     QAction *punkt(const QString &name) const;
@@ -74,6 +82,8 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
     void postroitOkno();

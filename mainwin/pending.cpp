@@ -4,7 +4,8 @@ void ZagrYazik() {}
 void ChitNastr() { VhodRazreshen = true; }
 void ZapisLog(int) {}
 void SohrVse(bool) {}
-void PrimenPrava() {}
+void UstShrift() {}
+void Podskazki() {}
 void OchistDiag() {}
 void ZagrShablony(TAForm1 *) {}
 void DopOtchetyVMenu(TAForm1 *) {}

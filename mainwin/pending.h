@@ -7,6 +7,8 @@ void ChitNastr();
 void ZapisLog(int kod);
 void SohrVse(bool polnoe);
 void PrimenPrava();
+void UstShrift();
+void Podskazki();
 void OchistDiag();
 void ZagrShablony(TAForm1 *w);
 void DopOtchetyVMenu(TAForm1 *w);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMutex>
 #include <QStringList>
@@ -10,6 +11,7 @@ namespace platform {
 namespace {
 
 DialogHandler g_handler;
+InputHandler g_inputHandler;
 int g_beeps = 0;
 Sound g_lastBeep = Sound::None;
 
@@ -106,6 +108,35 @@ bool scriptedInput(QString *answer)
         return false;
     *answer = s.next < s.answers.size() ? s.answers.at(s.next++) : QString();
     return true;
+}
+
+} // namespace platform
+
+namespace platform {
+
+void setInputHandler(InputHandler handler) { g_inputHandler = std::move(handler); }
+
+bool askText(const InputRequest &req, QString *answer)
+{
+    logBox(BoxRequest{req.caption, req.label});
+    if (g_inputHandler)
+        return g_inputHandler(req, answer);
+    QString scripted;
+    if (scriptedInput(&scripted)) {
+        if (scripted.toLower() == QLatin1String("cancel"))
+            return false;
+        *answer = scripted;
+        return true;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    bool ok = false;
+    const QString t = QInputDialog::getText(nullptr, req.caption, req.label,
+                                            req.password ? QLineEdit::Password : QLineEdit::Normal,
+                                            req.text, &ok);
+    if (ok)
+        *answer = t;
+    return ok;
 }
 
 } // namespace platform

@@ -31,6 +31,18 @@ int beepCount();
 Sound lastBeep();
 void resetBeepCount();
 
+// A text or password input box. Returns false when cancelled. Tests answer it
+// through setInputHandler; the running program through VESTLN_DIALOG_ANSWERS.
+struct InputRequest {
+    QString caption;
+    QString label;
+    QString text;          // initial text
+    bool password = false;
+};
+using InputHandler = std::function<bool(const InputRequest &, QString *answer)>;
+void setInputHandler(InputHandler handler);
+bool askText(const InputRequest &req, QString *answer);
+
 // Out-of-process seam: VESTLN_DIALOG_ANSWERS may also answer input dialogs.
 // Returns true and the next answer text when the environment drives the program.
 bool scriptedInput(QString *answer);

@@ -117,17 +117,16 @@ private slots:
         TAForm1 w;
         w.FormCreate();
         QVERIFY(!w.ZavershitPosleSozdaniya());
+        // Items hidden in local mode (hand-over, reload) report disabled; they are not listed.
         for (const char *n : {"M_OtkrFD", "M_ImportExcel", "M_Dobav", "M_Udal", "M_Kopir", "M_Povereno",
                               "M_PokazVse", "PM_Dobav1", "PM_Udal1", "PM_Kopir1", "PM_Povereno1",
-                              "PM_PeredSI1", "PM_Dobav2", "PM_Udal2", "PM_Kopir2", "PM_Povereno2",
-                              "PM_PeredSI2"}) {
+                              "PM_Dobav2", "PM_Udal2", "PM_Kopir2", "PM_Povereno2"}) {
             QVERIFY2(w.punkt(QString::fromLatin1(n)), n);
             QVERIFY2(w.punkt(QString::fromLatin1(n))->isEnabled() == editorItems, n);
         }
-        for (const char *n : {"M_PereZagrDan", "M_Naiti", "M_Nait_Dalee", "M_Sgup_Pisk", "M_Poisk_Oshib",
+        for (const char *n : {"M_Naiti", "M_Nait_Dalee", "M_Sgup_Pisk", "M_Poisk_Oshib",
                               "M_FailFIF", "M_PoslIzm", "M_ItogDanii", "M_Spis_SI", "M_Graf_TO_BudGod",
-                              "M_Diag_Pov_Mest", "PM_KartSI1", "PM_Vladelc1", "PM_Udal2_Z", "PM_KartSI2",
-                              "PM_Vladelc2"})
+                              "M_Diag_Pov_Mest", "PM_KartSI1", "PM_Udal2_Z", "PM_KartSI2"})
             QVERIFY2(w.punkt(QString::fromLatin1(n))->isEnabled() == searchItems, n);
         for (const char *n : {"Poisk", "Poisk_dalee", "Otchet_FastReport", "Poisk_Oshib", "Grafiki"})
             QVERIFY2(w.knopka(QString::fromLatin1(n))->isEnabled() == searchItems, n);

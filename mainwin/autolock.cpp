@@ -1,0 +1,97 @@
+// The inactivity lock and minimising to the notification area.
+#include "mainwin/main_window.h"
+
+#include "core/app_state.h"
+#include "core/language.h"
+#include "core/messages.h"
+#include "core/rights.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+
+bool TAForm1::eventFilter(QObject *obj, QEvent *e)
+{
+    // Key presses and mouse clicks or wheel restart the countdown; movement does not.
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (Timer_AutoBlok->isActive())
+            Timer_AutoBlok->start();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(obj, e);
+}
+
+void TAForm1::AvtoBlok()
+{
+    Timer_AutoBlok->stop();
+    PageControl->hide();
+    if (!(TrayIcon && TrayIcon->isVisible())) {
+        const bool ok = ProverkaParolya(PAROLUser, [](int n, QString *vvod) {
+            platform::InputRequest r;
+            r.caption = TekstYaz(152) + QStringLiteral(": ") + QString::number(n);
+            r.label = TekstYaz(152);
+            r.password = true;
+            const bool answered = platform::askText(r, vvod);
+            Zvuk();
+            return answered;
+        });
+        if (!ok) {
+            // Three wrong passwords end the program without a save.
+            ZakrytBezSohraneniya();
+            return;
+        }
+        PageControl->show();
+    }
+    Timer_AutoBlok->start();
+}
+
+void TAForm1::ZakrytBezSohraneniya()
+{
+    zakryt = true;
+    QCoreApplication::exit(0);
+    hide();
+}
+
+void TAForm1::ustTray()
+{
+    if (!TrayIcon) {
+        TrayIcon = new QSystemTrayIcon(this);
+        TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+        connect(TrayIcon, &QSystemTrayIcon::activated, this, [this] { TrayIconClick(); });
+    }
+    TrayIcon->setToolTip(windowTitle());
+}
+
+void TAForm1::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && SvorTray &&
+        QSystemTrayIcon::isSystemTrayAvailable()) {
+        ustTray();
+        TrayIcon->show();
+        QTimer::singleShot(0, this, [this] { hide(); });
+    }
+}
+
+void TAForm1::TrayIconClick()
+{
+    if (TrayIcon)
+        TrayIcon->hide();
+    if (Timer_AutoBlok->isActive())
+        AvtoBlok();
+    if (zakryt)
+        return;
+    showNormal();
+    activateWindow();
+}

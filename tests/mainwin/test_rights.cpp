@@ -1,0 +1,144 @@
+#include "core/app_state.h"
+#include "core/rights.h"
+#include "core/settings.h"
+#include "mainwin/main_window.h"
+#include "mainwin/pending.h"
+#include "platform/dialogs.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+class TestRights : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SbrosSostoyaniya(); }
+
+    void commandsByRoleAndRights_data()
+    {
+        QTest::addColumn<int>("rezhim");
+        QTest::addColumn<int>("rol");
+        QTest::addColumn<int>("prava");
+        QTest::addColumn<QString>("expect");   // admin perezagr dobav redakt povereno udal peredacha vladelec
+        QTest::newRow("editor add+edit, local") << 0 << 4 << 3 << "10110000";
+        QTest::newRow("editor all, network") << 2 << 4 << 0x7fffffff << "01111111";
+        QTest::newRow("editor no dept right, network") << 2 << 4 << 15 << "01111110";
+        QTest::newRow("administrator, network") << 2 << 3 << 0x7fffffff << "11010011";
+        QTest::newRow("chief, network") << 2 << 5 << 32 << "01000011";
+        QTest::newRow("chief, local") << 0 << 5 << 0 << "10000000";
+    }
+    void commandsByRoleAndRights()
+    {
+        QFETCH(int, rezhim);
+        QFETCH(int, rol);
+        QFETCH(int, prava);
+        QFETCH(QString, expect);
+        RezhimBD = uint8_t(rezhim);
+        RolPolz = uint8_t(rol);
+        PravaPolz = prava;
+        IDPolz = rol == 3 ? 3 : 7;
+        const SostPrav s = RaschitatPrava();
+        const bool got[] = {s.admin, s.perezagr, s.dobav, s.redakt, s.povereno, s.udal, s.peredacha, s.vladelec};
+        QString g;
+        for (bool b : got)
+            g += b ? '1' : '0';
+        QCOMPARE(g, expect);
+    }
+
+    void emailItemNeedsEveryMailSetting()
+    {
+        PrekSIHozn = 1;
+        RolPolz = 4;
+        PravaPolz = kPravoEmail;
+        PNLogin = "u"; PNParol = "p"; PNEmail = "a@b"; PNHost = "h";
+        QVERIFY(RaschitatPrava().emailVladelcu);
+        PNHost.clear();
+        QVERIFY(!RaschitatPrava().emailVladelcu);
+        PNHost = "h";
+        PravaPolz = 0;
+        QVERIFY(!RaschitatPrava().emailVladelcu);
+        PrekSIHozn = 0;
+        PNLogin.clear(); PNParol.clear(); PNEmail.clear(); PNHost.clear();
+    }
+
+    void xmlExportOnlyInRussian()
+    {
+        TAForm1 w;
+        NomYaz = 1;
+        PrimenPrava();
+        QVERIFY(!w.punkt(QStringLiteral("M_FailFIF"))->isVisible());
+        NomYaz = 0;
+        PrimenPrava();
+        QVERIFY(w.punkt(QStringLiteral("M_FailFIF"))->isVisible());
+    }
+
+    void passwordAttempts()
+    {
+        int calls = 0;
+        QList<int> counters;
+        auto answers = [&](QStringList list) {
+            calls = 0;
+            counters.clear();
+            return [&, list](int n, QString *v) {
+                counters << n;
+                const QString a = list.value(calls++);
+                if (a == "<cancel>")
+                    return false;
+                *v = a;
+                return true;
+            };
+        };
+        QVERIFY(ProverkaParolya("Secret", answers({"secret", "<cancel>", "Secret"})));
+        QCOMPARE(counters, (QList<int>{3, 2, 1}));
+        QVERIFY(!ProverkaParolya("Secret", answers({"x", "y", "z"})));
+        QCOMPARE(calls, 3);
+        QVERIFY(ProverkaParolya(" pw ", answers({" pw "})));   // exactly as typed
+        QCOMPARE(calls, 1);
+    }
+
+    void lockHidesListsUntilThePasswordIsGiven()
+    {
+        TAForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PAROLUser = "pw";
+        QStringList asked;
+        bool hiddenWhileAsked = true;
+        platform::setInputHandler([&](const platform::InputRequest &r, QString *a) {
+            asked << r.caption;
+            hiddenWhileAsked = hiddenWhileAsked && !w.PageControl->isVisible();
+            *a = asked.size() == 2 ? "pw" : "bad";
+            return true;
+        });
+        w.Timer_AutoBlok->start();
+        w.AvtoBlok();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(hiddenWhileAsked);
+        QVERIFY(asked[0].endsWith(": 3"));
+        QVERIFY(asked[1].endsWith(": 2"));
+        QVERIFY(w.PageControl->isVisible());
+        QVERIFY(w.Timer_AutoBlok->isActive());
+        platform::setInputHandler({});
+    }
+
+    void keyPressRestartsTheLockTimerButMovementDoesNot()
+    {
+        TAForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Timer_AutoBlok->setInterval(300);
+        w.Timer_AutoBlok->start();
+        QTest::qWait(200);
+        QTest::mouseMove(w.ListView1);
+        const int left = w.Timer_AutoBlok->remainingTime();
+        QVERIFY(left < 200);
+        QTest::keyClick(w.ListView1, Qt::Key_Down);
+        QVERIFY(w.Timer_AutoBlok->remainingTime() > left);
+        w.Timer_AutoBlok->stop();
+    }
+};
+
+QTEST_MAIN(TestRights)
+#include "test_rights.moc"
