@@ -37,6 +37,12 @@ void SbrosSostoyaniya()
     PAROLUser.clear();
     SostEmail = 0;
     IzmSIvBDGotov = true;
+    RezhimKart = 0;
+    IspParolVhod = false;
+    VremNom = 0;
+    Nom2 = 0;
+    TekstSoob.clear();
+    IndPoluch = -1;
     SpisSI.clear();
     SpisSI1.clear();
     SpisSI2.clear();

@@ -72,3 +72,14 @@ inline Spisok<AListHozn> SpisHozn;
 
 // Back to the values of a fresh start (tests); every list emptied.
 void SbrosSostoyaniya();
+
+// The window mode a caller sets before opening the card (0 new, 1 edit, 2 copy)
+// or the login dialog (0 login, 15 hand-over pick, 25 message pick).
+inline int RezhimKart = 0;
+
+// What the login and user-picker dialog leaves for its caller.
+inline bool IspParolVhod = false;
+inline int VremNom = 0;
+inline int Nom2 = 0;
+inline QString TekstSoob;
+inline int IndPoluch = -1;

@@ -9,6 +9,7 @@ struct UiHooks {
     std::function<void(int)> gaugeStart;   // progress gauge
     std::function<void()> gaugeShag;
     std::function<void()> gaugeStop;
+    std::function<void()> ostanovitChasy;  // the main window's clock timer off
 };
 
 UiHooks &uiHooks();

@@ -1,6 +1,7 @@
 #include "mainwin/main_window.h"
 
 #include "core/common.h"
+#include "core/ui_hooks.h"
 #include "platform/tag.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ TAForm1::TAForm1()
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
+    uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
 }
 
 TAForm1::~TAForm1()
