@@ -2,7 +2,6 @@
 void ZagrYazik() {}
 #include "core/app_state.h"
 void ChitNastr() { VhodRazreshen = true; }
-void ZapisLog(int) {}
 void SohrVse(bool) {}
 void UstShrift() {}
 void Podskazki() {}

@@ -4,7 +4,6 @@
 class TAForm1;
 void ZagrYazik();
 void ChitNastr();
-void ZapisLog(int kod);
 void SohrVse(bool polnoe);
 void PrimenPrava();
 void UstShrift();
