@@ -2,6 +2,7 @@
 #include "mainwin/main_window.h"
 
 #include "core/app_state.h"
+#include "mainwin/pending.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/rights.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,6 +38,18 @@ void TAForm1::AvtoBlok()
 {
     Timer_AutoBlok->stop();
     PageControl->hide();
+    // Every other open window (a card, a dialog) is hidden too while locked.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) {
+            skrytyeOkna << w;
+            w->hide();
+        }
+    auto pokazat = [this] {
+        for (const QPointer<QWidget> &w : std::as_const(skrytyeOkna))
+            if (w)
+                w->show();
+        skrytyeOkna.clear();
+    };
     if (!(TrayIcon && TrayIcon->isVisible())) {
         const bool ok = ProverkaParolya(PAROLUser, [](int n, QString *vvod) {
             platform::InputRequest r;
@@ -47,11 +61,16 @@ void TAForm1::AvtoBlok()
             return answered;
         });
         if (!ok) {
-            // Three wrong passwords end the program without a save.
+            // Three wrong passwords end the program, but the work is saved first.
+            try {
+                SohrVse(true);
+            } catch (...) {
+            }
             ZakrytBezSohraneniya();
             return;
         }
         PageControl->show();
+        pokazat();
     }
     Timer_AutoBlok->start();
 }

@@ -94,6 +94,7 @@ private:
     void ustanovitZagolovok();
     void pokazatPreduprezhdeniya(bool ctrlNazhat);
 
+    QList<QPointer<QWidget>> skrytyeOkna;   // hidden by the lock
     bool zavershit = false;
     bool pervyiPokaz = true;
     bool zakryt = false;
