@@ -25,3 +25,7 @@ inline int8_t KorDTPov = 0;
 inline uint8_t AutoBlok = 0;
 inline int AutoBlokT = 120;
 inline uint8_t UskorUpdateSI = 1;
+
+// --- added for the common routines ---
+inline uint8_t IspStrih = 0;          // mark verification by bar code
+inline uint8_t IspStrihOtkrSI = 0;    // open the card by bar code

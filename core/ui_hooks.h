@@ -1,6 +1,7 @@
 #pragma once
 // Where core must touch a window, it calls through these; the main window
 // installs them at start-up, tests may install their own. Unset hooks do nothing.
+#include <QString>
 #include <functional>
 
 struct UiHooks {
@@ -9,6 +10,8 @@ struct UiHooks {
     std::function<void(int)> gaugeStart;   // progress gauge
     std::function<void()> gaugeShag;
     std::function<void()> gaugeStop;
+    std::function<void(const QString &)> statusChasy;   // the clock text of the status bar
+    std::function<void()> zapuskEmail;     // start the e-mail notice pass (SostEmail is 5 already)
 };
 
 UiHooks &uiHooks();
