@@ -3,7 +3,12 @@
 #include <cmath>
 
 namespace {
-const QDate kNol(1899, 12, 30);
+// A function-local static: other globals may convert days while starting up.
+const QDate &nol()
+{
+    static const QDate d(1899, 12, 30);
+    return d;
+}
 std::function<double()> g_source;
 }
 
@@ -11,18 +16,18 @@ double VDni(const QDateTime &dt)
 {
     const QDate d = dt.date();
     const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
-    return double(kNol.daysTo(d)) + frac;
+    return double(nol().daysTo(d)) + frac;
 }
 
-int VDen(const QDate &d) { return int(kNol.daysTo(d)); }
+int VDen(const QDate &d) { return int(nol().daysTo(d)); }
 
-QDate DenVDatu(int day) { return kNol.addDays(day); }
+QDate DenVDatu(int day) { return nol().addDays(day); }
 
 QDateTime IzDnei(double days)
 {
     const double whole = std::floor(days);
     const qint64 ms = qint64(std::llround((days - whole) * 86400000.0));
-    return QDateTime(kNol.addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
+    return QDateTime(nol().addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
 }
 
 double TekVremya()

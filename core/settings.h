@@ -32,3 +32,7 @@ inline uint8_t DatPoslProfIsp = 1;
 inline QString PNLogin, PNParol, PNEmail, PNHost;
 inline uint8_t SvorTray = 0;
 inline uint8_t IspFontUmolt = 1;
+
+// --- added for the common routines ---
+inline uint8_t IspStrih = 0;          // mark verification by bar code
+inline uint8_t IspStrihOtkrSI = 0;    // open the card by bar code

@@ -90,7 +90,7 @@ ItogPredupr PreduprProhody(double now, const std::function<void(int, int)> &soob
     OchistSpisSI(SpisSI2);
     for (int i = 0; i < int(SpisSI.size()); ++i) {
         const AListSI &r = *SpisSI[size_t(i)];
-        const double next = DenSledPov(r.PERIOD, r.DAT_POV);
+        const double next = SledDataPovDen(r.PERIOD, r.DAT_POV);
         if (r.Pokaz && r.PERIOD > 0 && next < now && next > from) {
             dobavitKopiyu(i);
             ++it.prosrPov;
@@ -104,7 +104,7 @@ ItogPredupr PreduprProhody(double now, const std::function<void(int, int)> &soob
         if (!r.PROV_TO)
             continue;
         for (int j = 0; j < kSlotovTO; ++j) {
-            const double next = DenSledPov(r.PER_TO[size_t(j)], r.DAT_TO[size_t(j)]);
+            const double next = SledDataPovDen(r.PER_TO[size_t(j)], r.DAT_TO[size_t(j)]);
             if (r.Pokaz && !vSpiske2(r) && r.PER_TO[size_t(j)] > 0 && next < now && next > from) {
                 ++it.prosrTO;
                 dobavitKopiyu(i);

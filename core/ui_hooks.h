@@ -1,15 +1,17 @@
 #pragma once
 // Where core must touch a window, it calls through these; the main window
 // installs them at start-up, tests may install their own. Unset hooks do nothing.
+#include <QString>
 #include <functional>
 
 struct UiHooks {
     std::function<void()> izmeneno;        // show the save button pressed and enabled
-    std::function<void()> obnovStatus;     // repaint the status bar clock panel
     std::function<void(int)> gaugeStart;   // progress gauge
     std::function<void()> gaugeShag;
     std::function<void()> gaugeStop;
     std::function<void()> ostanovitChasy;  // the main window's clock timer off
+    std::function<void(const QString &)> statusChasy;   // the clock text of the status bar
+    std::function<void()> zapuskEmail;     // start the e-mail notice pass (SostEmail is 5 already)
 };
 
 UiHooks &uiHooks();
