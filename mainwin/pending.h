@@ -10,7 +10,6 @@ void UstShrift();
 void Podskazki();
 void OchistDiag();
 void ZagrShablony(TAForm1 *w);
-void DopOtchetyVMenu(TAForm1 *w);
 void ZapuskZagrComboC(TAForm1 *w);
 void UstKolonki(TAForm1 *w);
 void UstPanelv2();
