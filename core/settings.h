@@ -25,3 +25,8 @@ inline int8_t KorDTPov = 0;
 inline uint8_t AutoBlok = 0;
 inline int AutoBlokT = 120;
 inline uint8_t UskorUpdateSI = 1;
+inline uint8_t SortKolonka = 1;       // sort column of the main lists, 1 = first shown
+inline uint8_t SortIzmObr = 0;        // 1: the main lists sort descending
+inline uint8_t Zvezda = 0;            // mark required fields with " *"
+inline uint8_t Sort_Npr = 0;          // limits column sorts by the lower limit (not stored)
+inline QString AdresSaita;            // the maker's web host
