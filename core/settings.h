@@ -36,3 +36,8 @@ inline uint8_t IspFontUmolt = 1;
 // --- added for the common routines ---
 inline uint8_t IspStrih = 0;          // mark verification by bar code
 inline uint8_t IspStrihOtkrSI = 0;    // open the card by bar code
+inline uint8_t SortKolonka = 1;       // sort column of the main lists, 1 = first shown
+inline uint8_t SortIzmObr = 0;        // 1: the main lists sort descending
+inline uint8_t Zvezda = 0;            // mark required fields with " *"
+inline uint8_t Sort_Npr = 0;          // limits column sorts by the lower limit (not stored)
+inline QString AdresSaita;            // the maker's web host
