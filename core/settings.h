@@ -25,3 +25,12 @@ inline int8_t KorDTPov = 0;
 inline uint8_t AutoBlok = 0;
 inline int AutoBlokT = 120;
 inline uint8_t UskorUpdateSI = 1;
+
+// --- added for e-mail ---
+inline uint8_t EmailPoverk = 0;          // mail owners about coming verifications
+inline QString PNLogin;                  // mail server user name
+inline QString PNParol;                  // mail server password
+inline QString PNEmail;                  // sender address
+inline QString PNHost;                   // mail server
+inline int PNPort = 465;
+inline QString TekstEmail;               // put at the head of every notice

@@ -9,6 +9,7 @@ struct UiHooks {
     std::function<void(int)> gaugeStart;   // progress gauge
     std::function<void()> gaugeShag;
     std::function<void()> gaugeStop;
+    std::function<void()> zapuskEmail;     // start the once-per-run e-mail notice pass
 };
 
 UiHooks &uiHooks();
