@@ -316,6 +316,7 @@ TThread_OtprEmail *ZapustitEmail(double stamp)
     }
     const bool setevoi = z.setevoi;
     g_potok = std::make_unique<TThread_OtprEmail>(std::move(z));
+    g_potok->pauzaMs = PauzaEmailMs;
     if (setevoi)
         g_potok->otkrytBD = PodklyuchenieEmailBD;
     g_potok->start();

@@ -109,6 +109,9 @@ private:
     std::vector<ItogPisma> itogi_;
 };
 
+// Pause between two mails of the pass, in ms.
+inline int PauzaEmailMs = 500;
+
 // Opens the second database connection for the pass in network mode; set by the
 // database layer. Unset: the server rows are not stamped.
 inline std::function<QSqlDatabase()> PodklyuchenieEmailBD;
