@@ -6,6 +6,7 @@
 #include "support_email_peer.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QtTest/QtTest>
 
 #include <arpa/inet.h>
@@ -64,6 +65,7 @@ private slots:
     void poslat_refusesBadInputWithoutNetwork();
     void poslat_totalTimeoutAgainstSilentServer();
     void poslat_abortFlagStopsAHangingMail();
+    void shtampBD_failureRollsBackAndReports();
     void zapusk_gateClosedEndsAt50WithoutThread();
     void zapusk_onlyOncePerRun();
     void zapusk_shutdownDoesNotHangOnAMailInFlight();
@@ -450,6 +452,36 @@ void TestEmailNotices::poslat_abortFlagStopsAHangingMail()
     QVERIFY(!ok);
     QCOMPARE(prichina, QStringLiteral("cancelled"));
     QVERIFY2(el.elapsed() < 5000, qPrintable(QString::number(el.elapsed())));
+}
+
+void TestEmailNotices::shtampBD_failureRollsBackAndReports()
+{
+    QSqlDatabase net;
+    QString osh;
+    QVERIFY(!ShtampEmailBD(net, 5, kStamp, kSegodnya, 0, &osh));
+    QVERIFY(!osh.isEmpty());
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        QSKIP("no SQLite driver for the rollback case");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("em"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table SI (ID_SI integer, DAT_IZM double, OTPEMAIL integer)")));
+        QVERIFY(q.exec(QStringLiteral("insert into SI values (5, 1.5, 0)")));
+        // This engine has no archive procedure: the stamp fails, nothing is written,
+        // and the connection is not left inside a transaction.
+        osh.clear();
+        QVERIFY(!ShtampEmailBD(db, 5, kStamp, kSegodnya, 0, &osh));
+        QVERIFY(!osh.isEmpty());
+        QVERIFY(q.exec(QStringLiteral("select DAT_IZM, OTPEMAIL from SI where ID_SI=5")) && q.next());
+        QCOMPARE(q.value(0).toDouble(), 1.5);
+        QCOMPARE(q.value(1).toInt(), 0);
+        QVERIFY(db.transaction());
+        QVERIFY(db.rollback());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("em"));
 }
 
 void TestEmailNotices::zapusk_gateClosedEndsAt50WithoutThread()

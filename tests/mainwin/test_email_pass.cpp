@@ -6,6 +6,7 @@
 
 #include "core/language.h"
 
+#include <QSqlDatabase>
 #include <QtTest/QtTest>
 
 namespace {
@@ -50,6 +51,7 @@ private slots:
     void nothingTwiceOnTheSameDay();
     void failingMailDoesNotStopTheOthers();
     void escStopsFurtherMail();
+    void networkModeStampsOnAConnectionOfTheWorker();
 
 private:
     QString Adres(const QString &kto) const { return kto + "." + teg + "@x.test"; }
@@ -164,6 +166,36 @@ void TestEmailPass::escStopsFurtherMail()
     QCOMPARE(SpisSI[0]->OTPEMAIL, kSegodnya);   // what was sent is stamped
     QCOMPARE(SpisSI[1]->OTPEMAIL, 0);
     QCOMPARE(SpisSI[2]->OTPEMAIL, 0);
+}
+
+void TestEmailPass::networkModeStampsOnAConnectionOfTheWorker()
+{
+    TREBUETSYA_PEER();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        QSKIP("no SQLite driver");
+    RezhimBD = 2;
+    std::atomic<QThread *> gde{nullptr};
+    std::atomic<int> vyzovov{0};
+    PodklyuchenieEmailBD = [&] {
+        gde = QThread::currentThread();
+        ++vyzovov;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("em2"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open();
+        return db;
+    };
+    SpisSI.push_back(NovSIEmail(10, "1", "А", Adres("a"), kSegodnya));
+    SpisSI.push_back(NovSIEmail(13, "2", "Б", Adres("b"), kSegodnya));
+    QVERIFY(ProitiEmail());
+    PodklyuchenieEmailBD = nullptr;
+    QCOMPARE(PismaSTegom(teg).size(), 2);
+    // Opened once, inside the worker; removed again at the end.
+    QCOMPARE(vyzovov.load(), 1);
+    QVERIFY(gde.load() == TekPotokOEm());
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("em2")));
+    // The server stamp failed (no archive procedure there); memory is stamped all the same.
+    QCOMPARE(SpisSI[0]->OTPEMAIL, kSegodnya);
+    QCOMPARE(SpisSI[1]->OTPEMAIL, kSegodnya);
 }
 
 QTEST_MAIN(TestEmailPass)
