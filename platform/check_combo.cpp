@@ -8,13 +8,26 @@
 #include <QStylePainter>
 
 namespace platform {
+namespace {
+// Plain item rows are cramped for clicking check boxes; give each a little air.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &opt, const QModelIndex &idx) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(opt, idx);
+        s.setHeight(s.height() + 4);
+        return s;
+    }
+};
+} // namespace
 
 CheckCombo::CheckCombo(QWidget *parent)
     : QComboBox(parent), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
     // The combo's own delegates draw the current item, not the check boxes.
-    setItemDelegate(new QStyledItemDelegate(this));
+    setItemDelegate(new RowDelegate(this));
     // Our filters go in after the popup container's, so they see clicks first.
     view()->viewport()->installEventFilter(this);
     view()->window()->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -118,6 +119,12 @@ void DateEdit::showCalendar()
     if (isReadOnly() || !isEnabled())
         return;
     QCalendarWidget *cal = calendarWidget();
+    // The calendar's own weekend red is hard to read on dark skins.
+    const QColor base = cal->palette().color(QPalette::Base);
+    QTextCharFormat weekend;
+    weekend.setForeground(base.lightness() < 128 ? QColor(0xff, 0x8a, 0x80) : QColor(0xb0, 0x00, 0x00));
+    cal->setWeekdayTextFormat(Qt::Saturday, weekend);
+    cal->setWeekdayTextFormat(Qt::Sunday, weekend);
     const QDate d = qdate();
     cal->setSelectedDate(d.isValid() ? d : QDate::currentDate());
     m_popup->adjustSize();

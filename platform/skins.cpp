@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 
 // A look is given by four colours; the rest is derived so that every text stays readable.
+// Dark looks keep the entry fields lighter than the window: the check boxes' outline
+// is drawn darker than the window, and must show on the fields.
 struct SkinSpec {
     const char *name;
     QRgb window, base, accent, header;
@@ -21,7 +23,7 @@ const SkinSpec kSpecs[kSkinCount] = {
     {"Sand", 0xece4d4, 0xfffdf8, 0x9a6b2f, 0xd8c8a8},
     {"Olive", 0xe3e6d5, 0xfbfcf6, 0x5f7030, 0xc9cfae},
     {"Ocean", 0xd9eaf2, 0xffffff, 0x006d8f, 0xa9d2e3},
-    {"Graphite", 0x2e3136, 0x1f2226, 0x4f8cc9, 0x3a3f46},
+    {"Graphite", 0x25282c, 0x33373d, 0x4f8cc9, 0x41464e},
     {"Lavender", 0xe8e4f2, 0xffffff, 0x6a4fa3, 0xcfc6e6},
     {"Vestalon Blue", 0xe4ecf7, 0xffffff, 0x2b5797, 0xc3d5ee},
     {"Mint", 0xe0f0e8, 0xffffff, 0x1f7a5a, 0xb8dcc9},
@@ -29,23 +31,23 @@ const SkinSpec kSpecs[kSkinCount] = {
     {"Office 2003 Blue", 0xc3daf9, 0xffffff, 0x316ac5, 0x9ebef5},
     {"Office 2007 Luna Blue", 0xbfdbff, 0xffffff, 0x2a5ea8, 0xa5c4ee},
     {"Office 2007 Luna Silver", 0xd0d4dd, 0xffffff, 0x5b6b80, 0xe3e6ec},
-    {"Office 2010 Black", 0x3b3b3b, 0x262626, 0xe2a72e, 0x4a4a4a},
+    {"Office 2010 Black", 0x2b2b2b, 0x3d3d3d, 0xe2a72e, 0x4f4f4f},
     {"Office 2010 Blue", 0xcfddee, 0xffffff, 0x2d5c93, 0xb6cbe6},
     {"Office 2010 Silver", 0xe9edf1, 0xffffff, 0x4a6785, 0xd4dbe3},
     {"Office 2010 Blue Light", 0xdfe9f5, 0xffffff, 0x3a6fb0, 0xc5d7ee},
     {"Office 2013 White", 0xffffff, 0xffffff, 0x2b579a, 0xf0f0f0},
     {"Office 2013 Light Gray", 0xf3f3f3, 0xffffff, 0x217346, 0xe1e1e1},
     {"Office 2013 Dark Gray", 0xd4d4d4, 0xf7f7f7, 0x444444, 0xbcbcbc},
-    {"Midnight", 0x1c2333, 0x141a26, 0x3d7eff, 0x26304a},
+    {"Midnight", 0x141a26, 0x232c3f, 0x3d7eff, 0x2c3852},
     {"Forest", 0xdde8d5, 0xfbfdf9, 0x2e6b30, 0xbdd3af},
     {"Ruby", 0xf2e1e3, 0xfffafa, 0x9b1c31, 0xe2bcc2},
     {"Amber", 0xf7ecd0, 0xfffdf5, 0xb26b00, 0xebd49a},
-    {"Slate", 0x33404d, 0x27313b, 0x5fa8d3, 0x3f4e5d},
+    {"Slate", 0x27313b, 0x36434f, 0x5fa8d3, 0x455666},
     {"Ice", 0xeef5fb, 0xffffff, 0x1f6fb2, 0xd6e8f6},
     {"Windows XP", 0xece9d8, 0xffffff, 0x316ac5, 0xd6d2c2},
     {"Windows Vista", 0xe9ecf0, 0xffffff, 0x1e6fc8, 0xd3dbe6},
     {"Windows 7", 0xf0f0f0, 0xffffff, 0x2a64b4, 0xdde7f3},
-    {"Carbon", 0x262626, 0x1a1a1a, 0xd9822b, 0x333333},
+    {"Carbon", 0x1c1c1c, 0x2e2e2e, 0xd9822b, 0x3a3a3a},
     {"Aqua", 0xe8eef5, 0xffffff, 0x0b63ce, 0xcfdcec},
     {"Windows 8 Blue", 0xf0f0f0, 0xffffff, 0x2b5797, 0x2b5797},
     {"Windows 8 Green", 0xf0f0f0, 0xffffff, 0x00802b, 0x00802b},
@@ -165,9 +167,9 @@ QString buildStyleSheet(const SkinColors &c)
         "QHeaderView::section { background-color: @header; color: @headertext; border: none;"
         " border-right: 1px solid @border; border-bottom: 1px solid @border; padding: 2px 4px; }\n"
         "QTableView, QTreeView { gridline-color: @border; }\n"
-        "QGroupBox { border: 1px solid @border; border-radius: 3px; margin-top: 1.2em; padding-top: 0.2em; }\n"
+        "QGroupBox { border: 1px solid @border; border-radius: 3px; margin-top: 0.7em; padding-top: 0.5em; }\n"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
-        " padding: 0 3px; color: @windowtext; }\n"
+        " padding: 0 3px; color: @windowtext; background-color: @window; }\n"
         "QStatusBar { background-color: @header; color: @headertext; }\n"
         "QStatusBar QLabel { color: @headertext; }\n"
         "QTabWidget::pane { border: 1px solid @border; top: -1px; }\n"
