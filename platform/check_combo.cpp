@@ -26,6 +26,9 @@ CheckCombo::CheckCombo(QWidget *parent)
     : QComboBox(parent), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
+    // Long names must not stretch a panel of these boxes (the open list is widened to fit).
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
     // The combo's own delegates draw the current item, not the check boxes.
     setItemDelegate(new RowDelegate(this));
     // Our filters go in after the popup container's, so they see clicks first.

@@ -100,13 +100,23 @@ private slots:
         c.hidePopup();
         QTRY_COMPARE(closed.count(), 1);
 
+        // A name longer than the box is shown whole in the open list.
+        c.addItem(QStringLiteral("Преобразователь давления измерительный АИР-20/М2-Н"));
+        c.resize(90, c.height());
+        c.showPopup();
+        QTRY_VERIFY(v->isVisible());
+        QVERIFY(v->viewport()->width() >= v->sizeHintForColumn(0));
+        c.hidePopup();
+        QTRY_COMPARE(closed.count(), 2);
+        c.removeItem(3);
+
         // Escape closes it as well, and the toggle API signals like a click.
         c.showPopup();
         QTRY_VERIFY(v->isVisible());
         c.toggleItem(2);
         QCOMPARE(toggled.count(), 3);
         QTest::keyClick(v, Qt::Key_Escape);
-        QTRY_COMPARE(closed.count(), 2);
+        QTRY_COMPARE(closed.count(), 3);
         QCOMPARE(c.checkedItems(), QStringList({QStringLiteral("Весы")}));
     }
 
