@@ -115,6 +115,11 @@ private slots:
         QTRY_VERIFY(v->isVisible());
         c.toggleItem(2);
         QCOMPARE(toggled.count(), 3);
+        v->setCurrentIndex(v->model()->index(0, 0));   // Space toggles the current row
+        QTest::keyClick(v, Qt::Key_Space);
+        QTest::keyClick(v, Qt::Key_Space);
+        QCOMPARE(toggled.count(), 5);
+        QVERIFY(v->isVisible());
         QTest::keyClick(v, Qt::Key_Escape);
         QTRY_COMPARE(closed.count(), 3);
         QCOMPARE(c.checkedItems(), QStringList({QStringLiteral("Весы")}));
