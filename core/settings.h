@@ -25,3 +25,12 @@ inline int8_t KorDTPov = 0;
 inline uint8_t AutoBlok = 0;
 inline int AutoBlokT = 120;
 inline uint8_t UskorUpdateSI = 1;
+
+// --- added for the database connection ---
+// The database account: not in the settings file's rows, kept protected like
+// the other passwords by the settings writer.
+inline QString PolzBD = QStringLiteral("sysdba");
+inline QString ParolBD = QStringLiteral("plovdinex");
+// Rows 93 and 45 of the settings table (read by the loaders here).
+inline uint8_t TolkoSvoiSpr = 0;
+inline uint8_t DniOtkat = 180;
