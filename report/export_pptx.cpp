@@ -1,0 +1,9 @@
+#include "report/exports.h"
+
+namespace report {
+bool exportPptx(const PreparedReport &r, const QString &file, QString *error)
+{
+    if (error) *error = QStringLiteral("not done");
+    return false;
+}
+}
