@@ -9,7 +9,7 @@
 namespace report {
 
 constexpr int MaxPreparedPages = 20000;
-constexpr int MaxBandRows = 10000000;
+constexpr int MaxBandRows = 2000000;
 
 struct PrepareInput {
     const Template *tmpl = nullptr;

@@ -212,6 +212,42 @@ private slots:
         close(h);
     }
 
+    // Each built-in template prepares with sample data and prints its fields.
+    void builtInTemplatesRender()
+    {
+        const char *names[] = {"frxReport_SpisSI", "frxReport_KartSI", "frxReport_GrafPov", "frxReport_GrafTO", "frxReport_Log"};
+        for (const char *n : names) {
+            ReportObject r{QString::fromLatin1(n)};
+            std::vector<std::unique_ptr<DataSet>> sets;
+            for (const char *ds : {"SI", "Izmer", "Pov", "Rem", "PovSpis", "RemSpis", "GrafPov", "Log"}) {
+                auto d = std::make_unique<DataSet>(QStringLiteral("frxUserDataSet_") + QLatin1String(ds));
+                DataSet *dp = d.get();
+                dp->rowCount = QByteArray(ds) == "SI" && QByteArray(n) == "frxReport_KartSI" ? 1 : 25;
+                dp->getValue = [dp](const QString &f) -> QVariant {
+                    QString u = f.toUpper();
+                    if (u == QLatin1String("NAIM_SI")) return QStringLiteral("Манометр показывающий для точных измерений №%1").arg(dp->recNo() + 1);
+                    if (u == QLatin1String("DOPIZM")) return QStringLiteral("\r0 - 10 МПа\r0 - 16 МПа");
+                    if (u.startsWith(QLatin1String("TO_M"))) return dp->recNo() % 3 ? QString() : QStringLiteral("ТО-1\rТО-2\r");
+                    if (u.startsWith(QLatin1String("DAT"))) return QStringLiteral("05.03.2024");
+                    return f.left(6);
+                };
+                r.addDataSet(dp);
+                sets.push_back(std::move(d));
+            }
+            r.setVariable(QStringLiteral("NAZVAMest"), QStringLiteral("ООО «Весталон»"));
+            r.setVariable(QStringLiteral("NameList"), QStringLiteral("Список средств измерения на 5 марта 2024 года"));
+            QString f = path(QLatin1String(n) + QStringLiteral(".pdf")), err;
+            QVERIFY2(r.exportTo(ExportFormat::PDF, f, &err), qPrintable(err));
+            QString text = run(QStringLiteral("pdftotext"), {f, QStringLiteral("-")});
+            QVERIFY2(text.contains(QStringLiteral("Весталон")) || QByteArray(n) == "frxReport_KartSI" || QByteArray(n) == "frxReport_Log", n);
+            QVERIFY2(text.contains(QStringLiteral("Страница 1 из")), n);
+            if (QByteArray(n) != "frxReport_Log") QVERIFY2(text.contains(QStringLiteral("Манометр")), n);
+            if (qEnvironmentVariableIsSet("VESTLN_KEEP_RENDER"))
+                run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QStringLiteral("1"), f, qEnvironmentVariable("VESTLN_KEEP_RENDER") + QLatin1String(n)});
+        }
+    }
+
     void defaultExportNames()
     {
         for (int f = 0; f < ExportFormatCount; ++f) setExportFileName(ExportFormat(f), QStringLiteral("own"));
