@@ -48,7 +48,20 @@ QString rel(int id, const char *type, const QString &target)
         .arg(QLatin1String(type), target);
 }
 
-QString slide(const PreparedPage &pg)
+struct Media {
+    QString name;
+    QByteArray bytes;
+};
+
+QString imageExt(const QByteArray &b)
+{
+    if (b.startsWith("\x89PNG")) return QStringLiteral("png");
+    if (b.startsWith("\xFF\xD8")) return QStringLiteral("jpeg");
+    return {};
+}
+
+// media receives the pictures of the slide; their relationships are rId2 onwards.
+QString slide(const PreparedPage &pg, std::vector<Media> *media, int slideNo)
 {
     QString s = QLatin1String(kHead) + QStringLiteral("<p:sld %1><p:cSld>").arg(QLatin1String(kNs)) + QLatin1String(kEmptyTree);
     int id = 2;
@@ -70,7 +83,18 @@ QString slide(const PreparedPage &pg)
                      .arg(hex(i.color));
             continue;
         }
-        if (i.kind == ObjectKind::Picture) continue;
+        if (i.kind == ObjectKind::Picture) {
+            QString ext = imageExt(i.picture);
+            if (ext.isEmpty()) continue;   // only PNG and JPEG go into the package
+            media->push_back({QStringLiteral("image%1_%2.%3").arg(slideNo).arg(media->size() + 1).arg(ext), i.picture});
+            s += QStringLiteral("<p:pic><p:nvPicPr><p:cNvPr id=\"%1\" name=\"Picture %1\"/><p:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></p:cNvPicPr><p:nvPr/></p:nvPicPr>"
+                                "<p:blipFill><a:blip r:embed=\"rId%2\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>%3"
+                                "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></p:spPr></p:pic>")
+                     .arg(id++)
+                     .arg(media->size() + 1)
+                     .arg(xfrm.arg(QString()));
+            continue;
+        }
         QString fill = i.fill.isValid() ? QStringLiteral("<a:solidFill><a:srgbClr val=\"%1\"/></a:solidFill>").arg(hex(i.fill)) : QStringLiteral("<a:noFill/>");
         bool outline = i.kind == ObjectKind::Rect || i.frame == FrameAll;
         QString ln = outline ? QStringLiteral("<a:ln w=\"%1\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>").arg(emu(i.frameWidth))
@@ -108,6 +132,8 @@ bool exportPptx(const PreparedReport &r, const QString &file, QString *error)
         + QStringLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                         "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+                         "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
                          "<Override PartName=\"/ppt/presentation.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml\"/>"
                          "<Override PartName=\"/ppt/slideMasters/slideMaster1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml\"/>"
                          "<Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml\"/>"
@@ -147,8 +173,14 @@ bool exportPptx(const PreparedReport &r, const QString &file, QString *error)
     z.add(QStringLiteral("ppt/slideLayouts/_rels/slideLayout1.xml.rels"), rels({rel(1, "slideMaster", QStringLiteral("../slideMasters/slideMaster1.xml"))}).toUtf8());
     z.add(QStringLiteral("ppt/theme/theme1.xml"), theme());
     for (int i = 0; i < n; ++i) {
-        z.add(QStringLiteral("ppt/slides/slide%1.xml").arg(i + 1), slide(r.pages[i]).toUtf8());
-        z.add(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(i + 1), rels({rel(1, "slideLayout", QStringLiteral("../slideLayouts/slideLayout1.xml"))}).toUtf8());
+        std::vector<Media> media;
+        z.add(QStringLiteral("ppt/slides/slide%1.xml").arg(i + 1), slide(r.pages[i], &media, i + 1).toUtf8());
+        QStringList sr{rel(1, "slideLayout", QStringLiteral("../slideLayouts/slideLayout1.xml"))};
+        for (size_t k = 0; k < media.size(); ++k) {
+            sr << rel(int(k) + 2, "image", QStringLiteral("../media/") + media[k].name);
+            z.add(QStringLiteral("ppt/media/") + media[k].name, media[k].bytes);
+        }
+        z.add(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(i + 1), rels(sr).toUtf8());
     }
     return writeFileAtomically(file, z.finish(), error);
 }

@@ -121,6 +121,7 @@ private slots:
         ReportObject other(QStringLiteral("other"));
         QVERIFY(other.loadFromFile(path, &err));
         QVERIFY(other.tmpl() == r.tmpl());
+        QVERIFY(!other.loadFromFile(dir.path(), &err));   // a folder is no template
         QVERIFY(!other.loadFromFile(dir.filePath(QStringLiteral("missing.fr3")), &err));
         QVERIFY(!err.isEmpty());
         QVERIFY(other.tmpl() == r.tmpl());   // a failed load keeps the template

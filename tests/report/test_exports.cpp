@@ -1,6 +1,7 @@
 #include "report/report.h"
 #include "support_fixture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -59,7 +60,19 @@ private slots:
     void initTestCase()
     {
         rep = ReportObject::create(QStringLiteral("fixture"));
-        rep->setTemplate(fixtureTemplate());
+        Template t = fixtureTemplate();
+        ReportItem pic;
+        pic.kind = ObjectKind::Picture;
+        pic.name = QStringLiteral("Logo");
+        pic.left = 170;
+        pic.width = pic.height = 8;
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QBuffer buf(&pic.picture);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        t.pages[0].bands[0].items.push_back(pic);
+        rep->setTemplate(t);
         fx = std::make_unique<Fixture>(12, 2);
         fx->attach(*rep);
         rep->setVariable(QStringLiteral("Ver"), QStringLiteral("2.3"));
@@ -92,6 +105,7 @@ private slots:
         QTest::newRow("xlsx") << int(ExportFormat::XLSX) << "xl/worksheets/sheet1.xml";
         QTest::newRow("docx") << int(ExportFormat::DOCX) << "word/document.xml";
         QTest::newRow("pptx") << int(ExportFormat::PPTX) << "ppt/slides/slide2.xml";
+        QTest::newRow("pptx picture") << int(ExportFormat::PPTX) << "ppt/media/image1_1.png";
     }
     void zipPackagesOpen()
     {
@@ -114,6 +128,10 @@ private slots:
             QVERIFY2(xmlParses(zipEntry(f, name), &xerr), qPrintable(name + QStringLiteral(": ") + xerr));
         }
         QByteArray main = zipEntry(f, part);
+        if (part.endsWith(QLatin1String(".png"))) {
+            QVERIFY(!QImage::fromData(main).isNull());
+            return;
+        }
         QVERIFY2(QString::fromUtf8(main).contains(QStringLiteral("Манометр")), main.left(300).constData());
     }
 
