@@ -1,6 +1,7 @@
 #include "report/designer.h"
 
 #include "report/exports.h"
+#include "report/render.h"
 #include "report/report.h"
 #include "report/texts.h"
 #include "platform/dialogs.h"
@@ -13,7 +14,9 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSplitter>
@@ -73,7 +76,12 @@ DesignerWindow::DesignerWindow(ReportObject *report, QWidget *parent) : QDialog(
     tree_->setHeaderHidden(true);
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, &DesignerWindow::onTreeSelection);
     stack_ = new QStackedWidget(split);
-    split->setStretchFactor(1, 1);
+    auto *scroll = new QScrollArea(split);
+    scroll->setBackgroundRole(QPalette::Dark);
+    view_ = new QLabel;
+    view_->setObjectName(QStringLiteral("designView"));
+    scroll->setWidget(view_);
+    split->setStretchFactor(2, 1);
 
     auto changed = [this] {
         if (!loading_) storeForm();
@@ -168,6 +176,67 @@ DesignerWindow::DesignerWindow(ReportObject *report, QWidget *parent) : QDialog(
     select(0);
 }
 
+PreparedPage DesignerWindow::designView(const Page &p)
+{
+    PreparedPage pg;
+    pg.width = p.width();
+    pg.height = p.height();
+    pg.landscape = p.landscape;
+    double y = p.marginTop, w = p.width() - p.marginLeft - p.marginRight;
+    auto add = [&](PreparedItem it) { pg.items.push_back(std::move(it)); };
+    PreparedItem margins;
+    margins.kind = ObjectKind::Rect;
+    margins.rect = QRectF(p.marginLeft, p.marginTop, w, p.height() - p.marginTop - p.marginBottom);
+    margins.color = QColor(0xB0, 0xB0, 0xB0);
+    margins.frameWidth = 0.1;
+    add(margins);
+    for (const Band &b : p.bands) {
+        PreparedItem caption;
+        caption.rect = QRectF(p.marginLeft, y, w, 4);
+        caption.text = bandTypeName(b.type) + QStringLiteral(": ") + b.name + (b.dataSet.isEmpty() ? QString() : QStringLiteral(" [") + b.dataSet + QLatin1Char(']'))
+            + (b.visible ? QString() : QStringLiteral(" (hidden)"));
+        caption.font.size = 6;
+        caption.font.italic = true;
+        caption.fill = QColor(0xE4, 0xEC, 0xF7);
+        caption.color = QColor(0x40, 0x50, 0x70);
+        add(caption);
+        y += 4;
+        PreparedItem area;
+        area.kind = ObjectKind::Rect;
+        area.rect = QRectF(p.marginLeft, y, w, b.height);
+        area.color = QColor(0x90, 0xA0, 0xC0);
+        area.frameWidth = 0.1;
+        add(area);
+        for (const ReportItem &i : b.items) {
+            PreparedItem it;
+            it.kind = i.kind;
+            it.rect = QRectF(p.marginLeft + i.left, y + i.top, i.width, i.height);
+            it.text = normaliseBreaks(i.text);
+            it.font = i.font;
+            it.hAlign = i.hAlign;
+            it.vAlign = i.vAlign;
+            it.frame = i.frame;
+            it.frameWidth = i.frameWidth;
+            it.color = i.visible ? i.color : QColor(Qt::gray);
+            it.fill = i.fill;
+            it.wordWrap = i.wordWrap;
+            it.picture = i.picture;
+            it.keepAspect = i.keepAspect;
+            add(it);
+        }
+        y += b.height + 1;
+    }
+    pg.height = std::max(pg.height, y + p.marginBottom);
+    return pg;
+}
+
+void DesignerWindow::refreshView()
+{
+    if (!view_ || work_.pages.empty()) return;
+    view_->setPixmap(QPixmap::fromImage(renderPageImage(designView(work_.pages[std::clamp(page_, 0, int(work_.pages.size()) - 1)]), 80)));
+    view_->adjustSize();
+}
+
 void DesignerWindow::rebuildTree()
 {
     QSignalBlocker b(tree_);
@@ -187,6 +256,7 @@ void DesignerWindow::rebuildTree()
         }
     }
     tree_->expandAll();
+    refreshView();
 }
 
 void DesignerWindow::select(int page, int band, int item)
@@ -219,6 +289,7 @@ void DesignerWindow::onTreeSelection()
     band_ = pb.y();
     item_ = iv.isValid() ? iv.toInt() : -1;
     loadForm();
+    refreshView();
 }
 
 void DesignerWindow::loadForm()
@@ -335,6 +406,7 @@ void DesignerWindow::storeForm()
     }
     // Names and texts show in the tree; the form keeps its focus and cursor.
     if (QTreeWidgetItem *ti = tree_->currentItem()) ti->setText(0, label(page_, band_, item_));
+    refreshView();
 }
 
 QString DesignerWindow::label(int page, int band, int item) const

@@ -1,7 +1,7 @@
 #pragma once
 // The lean report designer: a tree of pages, bands and objects with their properties.
 // Works on a copy; Apply hands the edited template to the report.
-#include "report/template.h"
+#include "report/prepared.h"
 
 #include <QDialog>
 
@@ -14,6 +14,7 @@ class QSpinBox;
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
+class QLabel;
 
 namespace report {
 
@@ -31,6 +32,9 @@ public:
     void deleteSelected();
     void moveSelected(int delta);
     void apply();   // template into the report, then Accepted
+    // The page as the designer draws it: bands stacked with their names, objects with
+    // their raw texts.
+    static PreparedPage designView(const Page &p);
 
 private:
     void rebuildTree();
@@ -44,7 +48,9 @@ private:
     Template work_;
     int page_ = 0, band_ = -1, item_ = -1;
     bool loading_ = false;
+    void refreshView();
     QTreeWidget *tree_ = nullptr;
+    QLabel *view_ = nullptr;
     QStackedWidget *stack_ = nullptr;
     QComboBox *bandTypeBox_ = nullptr;
     // page form

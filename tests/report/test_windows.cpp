@@ -1,5 +1,6 @@
 #include "report/designer.h"
 #include "report/preview.h"
+#include "report/render.h"
 #include "report/report.h"
 #include "report/texts.h"
 #include "support_fixture.h"
@@ -131,6 +132,17 @@ private slots:
         QCOMPARE(r.tmpl().pages[0].bands[0].items.size(), size_t(1));
         QCOMPARE(r.tmpl().pages[0].bands[0].items[0].text, QStringLiteral("a\rb"));
         QVERIFY(r.saveToBytes().size() > 100);
+    }
+
+    void designViewShowsBandsAndObjects()
+    {
+        ReportObject r(QStringLiteral("frxReport_KartSI"));
+        PreparedPage v = DesignerWindow::designView(r.tmpl().pages[0]);
+        QStringList t = pageTexts(v);
+        QVERIFY(t.contains(QStringLiteral("MasterData: MasterData1 [SI]")));
+        QVERIFY(t.contains(QStringLiteral("[SI.\"Naim_SI\"]")));
+        if (qEnvironmentVariableIsSet("VESTLN_KEEP_RENDER"))
+            renderPageImage(v, 80).save(qEnvironmentVariable("VESTLN_KEEP_RENDER") + QStringLiteral("design.png"));
     }
 
     void engineLanguage()
