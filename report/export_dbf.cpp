@@ -1,4 +1,4 @@
-#include "report/cp1251.h"
+#include "core/cp1251.h"
 #include "report/exports.h"
 
 #include <QDate>
@@ -32,7 +32,7 @@ bool exportDbf(const PreparedReport &r, const QString &file, QString *error)
         for (int c = 0; c < ncol && c < int(row.size()); ++c) {
             QString t = row[c].text;
             t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            rec[c] = toCp1251(t).left(254);
+            rec[c] = VCp1251(t).left(254);
             len[c] = std::max<int>(len[c], int(rec[c].size()));
         }
         recs.push_back(std::move(rec));
