@@ -1,22 +1,11 @@
 #include "core/cp1251.h"
 #include "report/exports.h"
+#include "report/zip_writer.h"
 
 #include <QDate>
 
 namespace report {
 
-namespace {
-void le16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-void le32(QByteArray &b, quint32 v)
-{
-    le16(b, quint16(v & 0xFFFF));
-    le16(b, quint16(v >> 16));
-}
-} // namespace
 
 // dBase III table: a character field per grid column (F1, F2 ...), a record per grid row,
 // texts in Windows-1251 (language driver 0xC9), line breaks as blanks.

@@ -5,16 +5,6 @@
 namespace report {
 
 namespace {
-void le16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-void le32(QByteArray &b, quint32 v)
-{
-    le16(b, quint16(v & 0xFFFF));
-    le16(b, quint16(v >> 16));
-}
 constexpr quint16 kDosTime = 0, kDosDate = (0 << 9) | (1 << 5) | 1;   // 1980-01-01: fixed, so output is reproducible
 } // namespace
 

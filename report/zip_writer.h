@@ -6,6 +6,18 @@
 
 namespace report {
 
+// Little-endian integers as the binary formats store them.
+inline void le16(QByteArray &b, quint16 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char(v >> 8));
+}
+inline void le32(QByteArray &b, quint32 v)
+{
+    le16(b, quint16(v & 0xFFFF));
+    le16(b, quint16(v >> 16));
+}
+
 class ZipWriter {
 public:
     void add(const QString &name, const QByteArray &data);
