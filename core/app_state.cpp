@@ -7,6 +7,7 @@ void SbrosSostoyaniya()
     ZapuskGotov = false;
     FlagIzmen = false;
     VhodRazreshen = false;
+    RezhimKart = 0;
     ZagolovokProg.clear();
     NomYaz = 0;
     FailYaz.clear();

@@ -17,6 +17,7 @@ inline uint8_t RezhimBDStart = 0;
 inline bool ZapuskGotov = false;
 inline bool FlagIzmen = false;
 inline bool VhodRazreshen = false;
+inline int RezhimKart = 0;            // card and picker mode: 0 new (login at start), 1 edit, 2 copy ...
 inline QString ZagolovokProg;
 inline int NomYaz = 0;
 inline QString FailYaz;
