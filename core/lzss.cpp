@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace lzss {
@@ -52,9 +53,10 @@ class Chains {
 public:
     explicit Chains(int limit) : cap_(limit + 1)
     {
-        pos_.resize(size_t(kChains) * cap_);
-        pre_.resize(size_t(kChains) * cap_);
-        fifo_.resize(size_t(kChains) * cap_);
+        // Only len_ and head_ need zeros; the slots are written before they are read.
+        pos_.reset(new uint32_t[size_t(kChains) * cap_]);
+        pre_.reset(new uint64_t[size_t(kChains) * cap_]);
+        fifo_.reset(new uint8_t[size_t(kChains) * cap_]);
         len_.assign(kChains, 0);
         head_.assign(kChains, 0);
     }
@@ -121,9 +123,9 @@ public:
 
 private:
     int cap_;
-    std::vector<uint32_t> pos_;
-    std::vector<uint64_t> pre_;
-    std::vector<uint8_t> fifo_;
+    std::unique_ptr<uint32_t[]> pos_;
+    std::unique_ptr<uint64_t[]> pre_;
+    std::unique_ptr<uint8_t[]> fifo_;
     std::vector<uint16_t> len_;
     std::vector<uint16_t> head_;
 };

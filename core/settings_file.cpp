@@ -554,7 +554,8 @@ void ChitNastr()
     bool missing = rr != localfile::ReadResult::Ok;
     if (!missing) {
         localfile::Reader tag(blob);
-        if (tag.versiya() == localfile::kVersiya && !PrimenitBlobNastr(blob))
+        const QByteArray v = tag.versiya();
+        if (!tag.ok() || (v == localfile::kVersiya && !PrimenitBlobNastr(blob)))
             missing = true;     // a damaged content counts as no file at all
         // Another tag: nothing is read, the defaults stay and the login asks as they say.
     }
