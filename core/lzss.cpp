@@ -47,42 +47,48 @@ constexpr int kChains = 4096;
 // chain (replaced when the chain is full, dropped when out of the window) take the
 // smallest positions, so the nodes leave in the order they came: a small ring of slot
 // numbers in arrival order finds the oldest node without walking the chain.
-// pre[] holds the 8 input bytes at each node's position, so most candidates are
-// judged without touching the input.
+// A slot holds the 8 input bytes at its position beside the position, so most
+// candidates are judged without touching the input.
+#pragma pack(push, 1)
+struct Slot {
+    uint64_t pre;
+    uint32_t pos;
+};
+#pragma pack(pop)
+
 class Chains {
 public:
     explicit Chains(int limit) : cap_(limit + 1)
     {
-        // Only len_ and head_ need zeros; the slots are written before they are read.
-        pos_.reset(new uint32_t[size_t(kChains) * cap_]);
-        pre_.reset(new uint64_t[size_t(kChains) * cap_]);
+        // Only the per-chain counters need zeros; slots are written before they are read.
+        slots_.reset(new Slot[size_t(kChains) * cap_]);
         fifo_.reset(new uint8_t[size_t(kChains) * cap_]);
         len_.assign(kChains, 0);
         head_.assign(kChains, 0);
+        low_.assign(kChains, 0);
     }
 
-    int cap() const { return cap_; }
     int len(uint32_t h) const { return len_[h]; }
-    const uint32_t *pos(uint32_t h) const { return &pos_[size_t(h) * cap_]; }
-    const uint64_t *pre(uint32_t h) const { return &pre_[size_t(h) * cap_]; }
+    const Slot *chain(uint32_t h) const { return &slots_[size_t(h) * cap_]; }
 
     void add(uint32_t h, uint32_t q, uint64_t prefix)
     {
         const size_t base = size_t(h) * cap_;
         const int n = len_[h];
         if (n < cap_) {
-            pos_[base + n] = q;
-            pre_[base + n] = prefix;
+            slots_[base + n] = Slot{prefix, q};
             int r = head_[h] + n;
             if (r >= cap_)
                 r -= cap_;
             fifo_[base + r] = uint8_t(n);
             len_[h] = uint16_t(n + 1);
+            if (n == 0)
+                low_[h] = q;
         } else {
             // Full: the oldest node takes the new position in place and becomes the newest.
+            // low_ stays a lower bound of the oldest position; dropOld makes it exact.
             const int s = fifo_[base + head_[h]];
-            pos_[base + s] = q;
-            pre_[base + s] = prefix;
+            slots_[base + s] = Slot{prefix, q};
             head_[h] = uint16_t(head_[h] + 1 == cap_ ? 0 : head_[h] + 1);
         }
     }
@@ -90,19 +96,23 @@ public:
     // Removes every node below lo, keeping the order of the rest.
     void dropOld(uint32_t h, uint32_t lo)
     {
+        if (low_[h] >= lo)
+            return;
         const int n = len_[h];
         if (n == 0)
             return;
         const size_t base = size_t(h) * cap_;
-        if (pos_[base + fifo_[base + head_[h]]] >= lo)
+        const uint32_t oldest = slots_[base + fifo_[base + head_[h]]].pos;
+        if (oldest >= lo) {
+            low_[h] = oldest;
             return;
+        }
         uint8_t map[256];
         int w = 0;
         for (int s = 0; s < n; ++s) {
-            if (pos_[base + s] >= lo) {
+            if (slots_[base + s].pos >= lo) {
                 map[s] = uint8_t(w);
-                pos_[base + w] = pos_[base + s];
-                pre_[base + w] = pre_[base + s];
+                slots_[base + w] = slots_[base + s];
                 ++w;
             }
         }
@@ -112,22 +122,22 @@ public:
             int r = head_[h] + i;
             if (r >= cap_)
                 r -= cap_;
-            const int s = fifo_[base + r];
             if (i >= n - w)     // the n - w oldest were dropped
-                ring[k++] = map[s];
+                ring[k++] = map[fifo_[base + r]];
         }
         std::memcpy(&fifo_[base], ring, size_t(k));
         head_[h] = 0;
         len_[h] = uint16_t(w);
+        low_[h] = w > 0 ? slots_[base + ring[0]].pos : 0;
     }
 
 private:
     int cap_;
-    std::unique_ptr<uint32_t[]> pos_;
-    std::unique_ptr<uint64_t[]> pre_;
+    std::unique_ptr<Slot[]> slots_;
     std::unique_ptr<uint8_t[]> fifo_;
     std::vector<uint16_t> len_;
     std::vector<uint16_t> head_;
+    std::vector<uint32_t> low_;
 };
 
 } // namespace
@@ -196,17 +206,16 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
         const uint32_t lo = p >= D ? p - D : 0;
         chains.dropOld(h, lo);
         const int cnt = chains.len(h);
-        const uint32_t *qs = chains.pos(h);
-        const uint64_t *pres = chains.pre(h);
+        const Slot *sl = chains.chain(h);
         const uint64_t P = load64(b + p);
         const uint32_t toEnd = n - p;
         uint32_t best = M - 1;
         for (int i = 0; i < cnt; ++i) {
-            const uint64_t x = pres[i] ^ P;
+            const uint64_t x = sl[i].pre ^ P;
             const uint32_t c = x ? uint32_t(__builtin_ctzll(x)) >> 3 : 8;
             if (c <= best && c < 8)
                 continue;   // the bytes differ within best: cannot beat it
-            const uint32_t q = qs[i];
+            const uint32_t q = sl[i].pos;
             uint32_t lim = std::min({X, p - q, toEnd});
             if (lim <= best)
                 continue;

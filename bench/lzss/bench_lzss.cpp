@@ -121,16 +121,19 @@ QByteArray makeBlob(int instruments)
     return b.b_;
 }
 
-double bestSeconds(int reps, const std::function<void()> &f)
+// Best of reps, the two contenders taking turns so that a busy machine hurts both alike.
+void bestOfBoth(int reps, const std::function<void()> &a, const std::function<void()> &b, double *ta, double *tb)
 {
-    double best = 1e9;
+    *ta = *tb = 1e9;
     for (int r = 0; r < reps; ++r) {
         QElapsedTimer t;
         t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+        a();
+        *ta = std::min(*ta, t.nsecsElapsed() / 1e9);
+        t.restart();
+        b();
+        *tb = std::min(*tb, t.nsecsElapsed() / 1e9);
     }
-    return best;
 }
 
 } // namespace
@@ -142,32 +145,37 @@ int main(int argc, char **argv)
     const QByteArray blob = makeBlob(instruments);
     const double mb = blob.size() / 1e6;
 
-    QByteArray lz;
-    const double tLzC = bestSeconds(reps, [&] {
-        if (HS_LZSS_Compress().Compress(blob, lz, 4) != 0)
-            std::printf("LZSS compression failed\n");
-    });
-    QByteArray back;
-    const double tLzD = bestSeconds(reps * 4, [&] {
-        if (HS_LZSS_Uncompress().Uncompress(lz, back) != 0)
-            std::printf("LZSS decompression failed\n");
-    });
+    QByteArray lz, back;
+    QByteArray zb(qsizetype(compressBound(uLong(blob.size()))), Qt::Uninitialized);
+    QByteArray zback(blob.size(), Qt::Uninitialized);
+    uLongf zlen = 0;
+    double tLzC, tZC, tLzD, tZD;
+    bestOfBoth(
+        reps,
+        [&] {
+            if (HS_LZSS_Compress().Compress(blob, lz, 4) != 0)
+                std::printf("LZSS compression failed\n");
+        },
+        [&] {
+            zlen = uLongf(zb.size());
+            compress2(reinterpret_cast<Bytef *>(zb.data()), &zlen,
+                      reinterpret_cast<const Bytef *>(blob.constData()), uLong(blob.size()), 6);
+        },
+        &tLzC, &tZC);
+    bestOfBoth(
+        reps * 4,
+        [&] {
+            if (HS_LZSS_Uncompress().Uncompress(lz, back) != 0)
+                std::printf("LZSS decompression failed\n");
+        },
+        [&] {
+            uLongf outLen = uLongf(zback.size());
+            uncompress(reinterpret_cast<Bytef *>(zback.data()), &outLen,
+                       reinterpret_cast<const Bytef *>(zb.constData()), zlen);
+        },
+        &tLzD, &tZD);
     if (back != blob)
         std::printf("LZSS round trip differs\n");
-
-    QByteArray zb(qsizetype(compressBound(uLong(blob.size()))), Qt::Uninitialized);
-    uLongf zlen = 0;
-    const double tZC = bestSeconds(reps, [&] {
-        zlen = uLongf(zb.size());
-        compress2(reinterpret_cast<Bytef *>(zb.data()), &zlen,
-                  reinterpret_cast<const Bytef *>(blob.constData()), uLong(blob.size()), 6);
-    });
-    QByteArray zback(blob.size(), Qt::Uninitialized);
-    const double tZD = bestSeconds(reps * 4, [&] {
-        uLongf outLen = uLongf(zback.size());
-        uncompress(reinterpret_cast<Bytef *>(zback.data()), &outLen,
-                   reinterpret_cast<const Bytef *>(zb.constData()), zlen);
-    });
     if (zback != blob)
         std::printf("zlib round trip differs\n");
 
