@@ -7,6 +7,7 @@ void SbrosSostoyaniya()
     ZapuskGotov = false;
     FlagIzmen = false;
     VhodRazreshen = false;
+    RezhimKart = 0;
     ZagolovokProg.clear();
     NomYaz = 0;
     FailYaz.clear();
@@ -37,7 +38,6 @@ void SbrosSostoyaniya()
     PAROLUser.clear();
     SostEmail = 0;
     IzmSIvBDGotov = true;
-    RezhimKart = 0;
     IspParolVhod = false;
     VremNom = 0;
     Nom2 = 0;

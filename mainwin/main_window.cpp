@@ -1,7 +1,9 @@
 #include "mainwin/main_window.h"
 
 #include "core/common.h"
+#include "core/settings_file.h"
 #include "core/ui_hooks.h"
+#include "platform/skins.h"
 #include "platform/tag.h"
 
 #include <QAction>
@@ -40,6 +42,18 @@ TAForm1::TAForm1()
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
+    nastrHooks().primenOkno = [this](int left, int top, int height, int width) {
+        setGeometry(left, top, width, height);
+    };
+    nastrHooks().tekOkno = [this](int &left, int &top, int &height, int &width) {
+        const QRect g = geometry();
+        left = g.left();
+        top = g.top();
+        height = g.height();
+        width = g.width();
+        return true;
+    };
+    nastrHooks().ustSkin = [](int n) { platform::primenitSkin(*qApp, n); };
 }
 
 TAForm1::~TAForm1()

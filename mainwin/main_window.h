@@ -80,7 +80,6 @@ public:
     QPointer<QThread> PotokOEm;
     QPointer<QThread> PotokIzmSIvBD;
 
-    std::array<int, 16> VybrStroka{};
     std::array<int, 16> FiltrSost{};
 
 protected:

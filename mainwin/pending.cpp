@@ -1,7 +1,8 @@
 #include "mainwin/pending.h"
 #include "core/app_state.h"
-void ChitNastr() { VhodRazreshen = true; }
-void SohrVse(bool) {}
+#include "core/settings_file.h"
+// Until the data file lands, a save writes the settings.
+void SohrVse(bool) { if (ZapuskGotov) ZapisNastr(true); }
 void UstShrift() {}
 void Podskazki() {}
 void OchistDiag() {}

@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/settings_file.h"
 #include "core/startup_logic.h"
 #include "platform/tag.h"
 
