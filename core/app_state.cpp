@@ -38,6 +38,11 @@ void SbrosSostoyaniya()
     SostEmail = 0;
     IzmSIvBDGotov = true;
     RezhimKart = 0;
+    TekZapSI = nullptr;
+    IstorPolnaya = false;
+    DatIzmPolz = 42640.0;
+    IDPolzArh = 0;
+    IzmSprFlag = false;
     IspParolVhod = false;
     VremNom = 0;
     Nom2 = 0;

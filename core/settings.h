@@ -36,3 +36,20 @@ inline uint8_t IspFontUmolt = 1;
 // --- added for the common routines ---
 inline uint8_t IspStrih = 0;          // mark verification by bar code
 inline uint8_t IspStrihOtkrSI = 0;    // open the card by bar code
+
+// --- added for the card and the list commands ---
+inline uint8_t Intelekt = 1;          // most-frequent values in a new card
+inline uint8_t Zapoln_Var = 1;        // fill the card's lists when it opens
+inline uint8_t IspColorListV = 1;     // colour the rows of the main lists
+inline int PeredPovC = 65535;         // verification soon
+inline int ProsrPovC = 255;           // verification overdue
+inline int PeredTOC = 16777164;       // maintenance soon
+inline int ProsrTOC = 13408767;       // maintenance overdue
+inline uint8_t Pok_Pedpr = 1;         // warnings and confirmations
+inline uint8_t CopyFlCopy = 1;        // a copied instrument keeps its documents
+inline uint8_t SprKolZapDK = 0;       // ask for the number of copies
+inline uint8_t ZagrSIuskor = 1;       // fast loading of instruments
+inline uint8_t SortKolonkaIstr = 0;   // sort column of the card's document list
+inline uint8_t EmailSost = 0;         // mail the owner when the state changes
+inline uint8_t Zvezda = 0;            // mark required fields with " *"
+inline QString AdresSaita;            // the maker's web host
