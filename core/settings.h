@@ -29,13 +29,26 @@ inline uint8_t IspParol = 1;
 inline uint8_t AutoSohr = 0;
 inline uint8_t AutoSohrM = 15;
 inline uint8_t DatPoslProfIsp = 1;
-inline QString PNLogin, PNParol, PNEmail, PNHost;
 inline uint8_t SvorTray = 0;
 inline uint8_t IspFontUmolt = 1;
 
 // --- added for the common routines ---
 inline uint8_t IspStrih = 0;          // mark verification by bar code
 inline uint8_t IspStrihOtkrSI = 0;    // open the card by bar code
+inline uint8_t SortKolonka = 1;       // sort column of the main lists, 1 = first shown
+inline uint8_t SortIzmObr = 0;        // 1: the main lists sort descending
+inline uint8_t Zvezda = 0;            // mark required fields with " *"
+inline uint8_t Sort_Npr = 0;          // limits column sorts by the lower limit (not stored)
+inline QString AdresSaita;            // the maker's web host
+
+// --- added for e-mail ---
+inline uint8_t EmailPoverk = 0;          // mail owners about coming verifications
+inline QString PNLogin;                  // mail server user name
+inline QString PNParol;                  // mail server password
+inline QString PNEmail;                  // sender address
+inline QString PNHost;                   // mail server
+inline int PNPort = 465;
+inline QString TekstEmail;               // put at the head of every notice
 
 // --- added for the card and the list commands ---
 inline uint8_t Intelekt = 1;          // most-frequent values in a new card
@@ -51,5 +64,3 @@ inline uint8_t SprKolZapDK = 0;       // ask for the number of copies
 inline uint8_t ZagrSIuskor = 1;       // fast loading of instruments
 inline uint8_t SortKolonkaIstr = 0;   // sort column of the card's document list
 inline uint8_t EmailSost = 0;         // mail the owner when the state changes
-inline uint8_t Zvezda = 0;            // mark required fields with " *"
-inline QString AdresSaita;            // the maker's web host

@@ -1,5 +1,4 @@
 #include "mainwin/pending.h"
-void ZagrYazik() {}
 #include "core/app_state.h"
 void ChitNastr() { VhodRazreshen = true; }
 void SohrVse(bool) {}

@@ -72,7 +72,7 @@ void TAForm1::FormCreate()
     shag("OchistDiag", [] { OchistDiag(); });                              // C.9
 
     shag("yazik.txt", [] {                                                 // C.10
-        ChitatYazikTekst(QStringLiteral("yazik.txt"), NomYaz, FailYaz);
+        ChitatYazikTxt(QStringLiteral("yazik.txt"), NomYaz, FailYaz);
         if (NomYaz < 0 || NomYaz > 3)
             NomYaz = 0;
     });

@@ -1,4 +1,0 @@
-// TEMPORARY stand-ins until their routines land.
-#include "core/field_dictionary.h"
-void ZapolnPolya() {}
-void NazvKolonok() {}
