@@ -1,6 +1,7 @@
 #include "mainwin/main_window.h"
 
 #include "core/common.h"
+#include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
 #include "platform/tag.h"
 
@@ -36,6 +37,7 @@ TAForm1::TAForm1()
     postroitMenu();
     postroitPanelInstrumentov();
     postroitTaimery();
+    PodklyuchitKomandy(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
