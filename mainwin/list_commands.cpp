@@ -331,7 +331,8 @@ void M_PereZagrDanClick(TAForm1 *w)
     QString oshibka;
     bool ok = false;
     try {
-        ok = PerezagrDannye(false, true, ZagrSIuskor != 0, &oshibka);
+        ok = ZagruzkaPerezagruzki ? ZagruzkaPerezagruzki(false, true, ZagrSIuskor != 0, &oshibka)
+                                  : PerezagrDannye(false, true, ZagrSIuskor != 0, &oshibka);
     } catch (const std::exception &e) {
         oshibka = QString::fromLocal8Bit(e.what());
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "core/records.h"
 
 #include <QString>
+#include <functional>
 
 class TAForm1;
 class QTableView;
@@ -26,6 +27,8 @@ bool SoobPoNastr(int pole, const QString &nazvanie);
 // Moves row `ot` to row `k` (beyond the end: the last row) in list `nom`.
 void PerenosSI(TAForm1 *w, int ot, int k, int nom);
 void M_PereZagrDanClick(TAForm1 *w);
+// The reload's load step (PerezagrDannye); tests put a failing one here.
+inline std::function<bool(bool, bool, bool, QString *)> ZagruzkaPerezagruzki;
 void M_PokazVseClick(TAForm1 *w);
 void M_Rez_AdminClick(TAForm1 *w);
 void M_Viz_HelpClick(TAForm1 *w);
