@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/common.h"
+#include "core/db/connection.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -172,91 +173,49 @@ DannieLica StranicaLica(const TAForm2 *f)
     return d;
 }
 
-QSqlDatabase Osnovnaya() { return QSqlDatabase::database(QStringLiteral("FDConnection1"), false); }
-
 QVariant TekstIliNull(const QString &s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
-void SvyazatRekvizity(QSqlQuery &q, const AListHozn &h)
+RekvizityMesta Rekvizity(const AListHozn &h)
 {
-    const QString *r[] = {&h.PolnNn, &h.DolzRuk, &h.FIORuk, &h.FIORukKr, &h.Adres, &h.Tel, &h.Fax,
-                          &h.Email, &h.Bank, &h.AdrBank, &h.Scet, &h.KScet, &h.MFO, &h.INN,
-                          &h.KPP, &h.BIK, &h.OKVED, &h.SvidReg, &h.Prim};
-    for (int i = 0; i < 19; ++i)
-        q.bindValue(QStringLiteral(":r%1").arg(i), *r[i]);
+    return {h.PolnNn, h.DolzRuk, h.FIORuk, h.FIORukKr, h.Adres, h.Tel, h.Fax, h.Email, h.Bank, h.AdrBank,
+            h.Scet, h.KScet, h.MFO, h.INN, h.KPP, h.BIK, h.OKVED, h.SvidReg, h.Prim};
 }
 
-const char kRekvizity[] = "NAZVA, DOL_RUKVD, FIO_RUKVD, FIO_RUKVDKR, ADRESS, TEL, FAX, EMAIL, BANK, "
-                          "ADRBANK, SCHET, KSCHET, MFO, INN, KPP, BIK, OKVED, SVID_REG, PRIM";
-
-// The owner's requisites row and owner row on the server; ids of new rows come
-// back from their inserts. False when a statement failed.
+// The owner's requisites row and owner row on the server, in one transaction.
+// An owner without a server id is new; new ids come back from the inserts.
 bool ZapisatVladelcaVBazu(AListHozn &h, double stamp, QString *oshibka)
 {
-    QSqlDatabase db = Osnovnaya();
-    if (!db.isOpen()) {
-        *oshibka = QStringLiteral("no connection");
+    try {
+        QSqlDatabase db = Soedinenie1();
+        NachatTranzakciyu();
+        if (h.ID_H >= 1) {
+            IzmMesto(h.ID_M, Rekvizity(h));
+            VypolnitZapros(db, QStringLiteral("update HOZN set LICO=:f0, KRATNN=:f1, DOLZKL=:f2, FIOKL=:f3, "
+                                              "FIOKLKR=:f4, DAT_IZM=:f5 where ID_H=:f6"),
+                           {int(h.Lico), h.KratNn, TekstIliNull(h.DolzKL), TekstIliNull(h.FIOKL),
+                            TekstIliNull(h.FIOKLKr), stamp, h.ID_H});
+        } else {
+            const int idm = DobavMesto(7, Rekvizity(h));
+            const QVariantList v = VypolnitVernut(
+                db, QStringLiteral("insert into HOZN(LICO, KRATNN, ID_M, DOLZKL, FIOKL, FIOKLKR, DAT_IZM)"
+                                   "values(:f0,:f1,:f2,:f3,:f4,:f5,:f6) returning ID_H"),
+                {int(h.Lico), h.KratNn, idm, TekstIliNull(h.DolzKL), TekstIliNull(h.FIOKL),
+                 TekstIliNull(h.FIOKLKr), stamp});
+            if (v.isEmpty())
+                throw OshibkaBD("insert into HOZN returned no id");
+            PodtverditTranzakciyu();
+            h.ID_M = idm;
+            h.ID_H = v.first().toInt();
+            return true;
+        }
+        PodtverditTranzakciyu();
+        return true;
+    } catch (const std::exception &e) {
+        if (VTranzakcii())
+            OtkatitTranzakciyu();
+        *oshibka = QString::fromLocal8Bit(e.what());
         return false;
     }
-    db.transaction();
-    QSqlQuery q(db);
-    bool ok = true;
-    const bool novyi = h.ID_H < 1;
-    if (!novyi) {
-        QStringList set;
-        const QStringList kol = QString::fromLatin1(kRekvizity).split(QStringLiteral(", "));
-        for (int i = 0; i < kol.size(); ++i)
-            set << kol[i] + QStringLiteral("=:r%1").arg(i);
-        q.prepare(QStringLiteral("update MESTA set ") + set.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where ID_M=:idm"));
-        SvyazatRekvizity(q, h);
-        q.bindValue(QStringLiteral(":idm"), h.ID_M);
-        ok = q.exec();
-        if (ok) {
-            q.prepare(QStringLiteral("update HOZN set LICO=:f0, KRATNN=:f1, DOLZKL=:f2, FIOKL=:f3, "
-                                     "FIOKLKR=:f4, DAT_IZM=:f5 where ID_H=:idh"));
-            q.bindValue(QStringLiteral(":f0"), int(h.Lico));
-            q.bindValue(QStringLiteral(":f1"), h.KratNn);
-            q.bindValue(QStringLiteral(":f2"), TekstIliNull(h.DolzKL));
-            q.bindValue(QStringLiteral(":f3"), TekstIliNull(h.FIOKL));
-            q.bindValue(QStringLiteral(":f4"), TekstIliNull(h.FIOKLKr));
-            q.bindValue(QStringLiteral(":f5"), stamp);
-            q.bindValue(QStringLiteral(":idh"), h.ID_H);
-            ok = q.exec();
-        }
-    } else {
-        QStringList par;
-        for (int i = 0; i < 19; ++i)
-            par << QStringLiteral(":r%1").arg(i);
-        q.prepare(QStringLiteral("insert into MESTA(PRIZNAK, %1) values (7, %2) returning ID_M")
-                      .arg(QString::fromLatin1(kRekvizity), par.join(QStringLiteral(", "))));
-        SvyazatRekvizity(q, h);
-        ok = q.exec() && q.next();
-        int idm = 0;
-        if (ok)
-            idm = q.value(0).toInt();
-        if (ok) {
-            q.prepare(QStringLiteral("insert into HOZN(LICO, KRATNN, ID_M, DOLZKL, FIOKL, FIOKLKR, DAT_IZM)"
-                                     "values(:f0,:f1,:f2,:f3,:f4,:f5,:f6) returning ID_H"));
-            q.bindValue(QStringLiteral(":f0"), int(h.Lico));
-            q.bindValue(QStringLiteral(":f1"), h.KratNn);
-            q.bindValue(QStringLiteral(":f2"), idm);
-            q.bindValue(QStringLiteral(":f3"), TekstIliNull(h.DolzKL));
-            q.bindValue(QStringLiteral(":f4"), TekstIliNull(h.FIOKL));
-            q.bindValue(QStringLiteral(":f5"), TekstIliNull(h.FIOKLKr));
-            q.bindValue(QStringLiteral(":f6"), stamp);
-            ok = q.exec() && q.next();
-            if (ok) {
-                h.ID_M = idm;
-                h.ID_H = q.value(0).toInt();
-            }
-        }
-    }
-    if (!ok) {
-        *oshibka = q.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return db.commit();
 }
 } // namespace
 
@@ -303,7 +262,13 @@ void TAForm2::sohrVladelcaAdmin(double stamp)
     h->Izm = true;
     if (RezhimBD == 2) {
         QString oshibka;
-        if (!ZapisatVladelcaVBazu(*h, stamp, &oshibka))
+        if (ZapisatVladelcaVBazu(*h, stamp, &oshibka)) {
+            try {
+                IzmSpr();
+            } catch (const std::exception &) {
+                // the others see the owner at their next full refresh
+            }
+        } else
             Okno_mbOk(oshibka, true);
     }
     Izmeneno();

@@ -40,7 +40,6 @@ void SbrosSostoyaniya()
     RezhimKart = 0;
     TekZapSI = nullptr;
     IstorPolnaya = false;
-    DatIzmPolz = 42640.0;
     IDPolzArh = 0;
     IzmSprFlag = false;
     IspParolVhod = false;

@@ -80,7 +80,6 @@ inline int RezhimKart = 0;
 // --- added for the card and the list commands ---
 inline AListSI *TekZapSI = nullptr;   // the master record under the active list's cursor
 inline bool IstorPolnaya = false;     // the second tab shows the card's archived states
-inline double DatIzmPolz = 42640.0;   // stamp of the last merge pass
 inline int IDPolzArh = 0;             // second argument of COPYZAPSARH
 inline bool IzmSprFlag = false;       // NaitiVSpr created a reference entry
 

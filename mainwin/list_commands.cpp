@@ -9,6 +9,7 @@
 #include "core/card_link.h"
 #include "core/clock.h"
 #include "core/common.h"
+#include "core/db/connection.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/messages.h"
