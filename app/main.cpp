@@ -2,6 +2,8 @@
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
 #include "core/settings_file.h"
+#include "card/card_form.h"
+#include "core/card_link.h"
 #include "mainwin/program.h"
 
 int main(int argc, char **argv)
@@ -13,5 +15,6 @@ int main(int argc, char **argv)
         VhodRazreshen = IspParolVhod;
     };
     nastrHooks().zapolnPolya = [] { ZapolnPolya(); };
+    svyazKarty().otkrDannii = OtkrDannii;
     return ZapuskProgrammy(argc, argv);
 }

@@ -38,6 +38,10 @@ void SbrosSostoyaniya()
     PAROLUser.clear();
     SostEmail = 0;
     IzmSIvBDGotov = true;
+    TekZapSI = nullptr;
+    IstorPolnaya = false;
+    IDPolzArh = 0;
+    IzmSprFlag = false;
     IspParolVhod = false;
     VremNom = 0;
     Nom2 = 0;

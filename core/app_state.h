@@ -77,6 +77,12 @@ void SbrosSostoyaniya();
 // or the login dialog (0 login, 15 hand-over pick, 25 message pick).
 inline int RezhimKart = 0;
 
+// --- added for the card and the list commands ---
+inline AListSI *TekZapSI = nullptr;   // the master record under the active list's cursor
+inline bool IstorPolnaya = false;     // the second tab shows the card's archived states
+inline int IDPolzArh = 0;             // second argument of COPYZAPSARH
+inline bool IzmSprFlag = false;       // NaitiVSpr created a reference entry
+
 // What the login and user-picker dialog leaves for its caller.
 inline bool IspParolVhod = false;
 inline int VremNom = 0;

@@ -2,6 +2,7 @@
 
 #include "core/common.h"
 #include "core/settings_file.h"
+#include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
 #include "platform/skins.h"
 #include "platform/tag.h"
@@ -38,6 +39,7 @@ TAForm1::TAForm1()
     postroitMenu();
     postroitPanelInstrumentov();
     postroitTaimery();
+    PodklyuchitKomandy(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });

@@ -16,3 +16,21 @@ void PosleSohr();
 void VibrStroku(int row, int view, bool beep);
 void RazmerFiltrov();
 void UstPravaPredprosmotra(TAForm1 *w);
+
+// --- used by the list commands ---
+#include <QString>
+struct AListSI;
+// The master record of a row of the active tab (tab 0: SpisSI1, tab 1: SpisSI2);
+// also stored in TekZapSI. nullptr when the row or its master is missing.
+AListSI *TekSI(int row, bool flag);
+void ObnovSpisok2(bool nazv);
+void PrimFiltr();
+// One multi-user merge pass; true when the watched instrument changed or
+// instruments were added or removed.
+bool ObnovSI(bool polnyi, int nablyud, double s);
+// The full reload from the server; false (with the reason) when it failed part way.
+bool PerezagrDannye(bool zastavka, bool izmeneno, bool bystro, QString *oshibka);
+void SohrVseP();
+void OtkrytOProgi();        // the about box
+void OtkrytGrupIzm();       // the group change dialog
+void OtkrytAdministratora(); // the administrator window
