@@ -43,6 +43,7 @@ void SbrosSostoyaniya()
     Nom2 = 0;
     TekstSoob.clear();
     IndPoluch = -1;
+    TekZapSI = nullptr;
     SpisSI.clear();
     SpisSI1.clear();
     SpisSI2.clear();

@@ -47,6 +47,9 @@ inline std::atomic<uint8_t> SostEmail{0};
 inline std::atomic<bool> IzmSIvBDGotov{true};
 
 // The 22 record lists, in their order of creation.
+// The record under the cursor of the active main list (a master of SpisSI), set by TekSI.
+inline AListSI *TekZapSI = nullptr;
+
 inline SpisokSI SpisSI;
 inline SpisokSI SpisSI1;
 inline SpisokSI SpisSI2;

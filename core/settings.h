@@ -36,3 +36,14 @@ inline uint8_t IspFontUmolt = 1;
 // --- added for the common routines ---
 inline uint8_t IspStrih = 0;          // mark verification by bar code
 inline uint8_t IspStrihOtkrSI = 0;    // open the card by bar code
+
+// --- added for the lists ---
+inline uint8_t SortKolonka = 1;       // sort column of the main lists, 1 = first shown
+inline uint8_t SortIzmObr = 0;        // 1: the main lists sort descending
+inline int ShirKol0 = 23;             // width of the number column
+inline uint8_t IspColorListV = 1;     // colour the rows of the main lists
+inline int PeredPovC = 65535;         // verification due soon
+inline int ProsrPovC = 255;           // verification overdue
+inline int PeredTOC = 16777164;       // maintenance due soon
+inline int ProsrTOC = 13408767;       // maintenance overdue
+inline uint8_t NomSkin = 7;
