@@ -29,17 +29,28 @@ inline uint8_t IspParol = 1;
 inline uint8_t AutoSohr = 0;
 inline uint8_t AutoSohrM = 15;
 inline uint8_t DatPoslProfIsp = 1;
-inline QString PNLogin, PNParol, PNEmail, PNHost;
 inline uint8_t SvorTray = 0;
 inline uint8_t IspFontUmolt = 1;
 
 // --- added for the common routines ---
 inline uint8_t IspStrih = 0;          // mark verification by bar code
 inline uint8_t IspStrihOtkrSI = 0;    // open the card by bar code
-
-// --- added for the lists ---
 inline uint8_t SortKolonka = 1;       // sort column of the main lists, 1 = first shown
 inline uint8_t SortIzmObr = 0;        // 1: the main lists sort descending
+inline uint8_t Zvezda = 0;            // mark required fields with " *"
+inline uint8_t Sort_Npr = 0;          // limits column sorts by the lower limit (not stored)
+inline QString AdresSaita;            // the maker's web host
+
+// --- added for e-mail ---
+inline uint8_t EmailPoverk = 0;          // mail owners about coming verifications
+inline QString PNLogin;                  // mail server user name
+inline QString PNParol;                  // mail server password
+inline QString PNEmail;                  // sender address
+inline QString PNHost;                   // mail server
+inline int PNPort = 465;
+inline QString TekstEmail;               // put at the head of every notice
+
+// --- added for the lists ---
 inline int ShirKol0 = 23;             // width of the number column
 inline uint8_t IspColorListV = 1;     // colour the rows of the main lists
 inline int PeredPovC = 65535;         // verification due soon

@@ -9,23 +9,6 @@
 #include <QTextStream>
 #include <cmath>
 
-bool ChitatYazikTekst(const QString &path, int &nomYaz, QString &failYaz)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream in(&f);
-    const QString line1 = in.readLine();
-    failYaz = line1;
-    bool ok = false;
-    const int n = line1.trimmed().toInt(&ok);
-    if (!ok)
-        return false;   // the number stays, the path keeps line 1
-    nomYaz = n;
-    failYaz = in.readLine();
-    return true;
-}
-
 qint64 ChitatYazikChislo(const QString &path)
 {
     QFile f(path);

@@ -4,10 +4,6 @@
 #include <QString>
 #include <functional>
 
-// Text form: line 1 the number, line 2 the language file. Returns false when the
-// file cannot be read; NomYaz/FailYaz are changed as the reader goes.
-bool ChitatYazikTekst(const QString &path, int &nomYaz, QString &failYaz);
-
 // Binary form: up to 4 bytes as a little-endian number; -1 when the file is missing.
 qint64 ChitatYazikChislo(const QString &path);
 

@@ -12,6 +12,10 @@ struct UiHooks {
     std::function<void()> ostanovitChasy;  // the main window's clock timer off
     std::function<void(const QString &)> statusChasy;   // the clock text of the status bar
     std::function<void()> zapuskEmail;     // start the e-mail notice pass (SostEmail is 5 already)
+    // Language: one caption of the main window (control name, PodpisChto, text),
+    // and the skin text set / report-engine file chosen by a table load.
+    std::function<void(const QString &, int, const QString &)> ustPodpis;
+    std::function<void()> primenitYazyk;
 };
 
 UiHooks &uiHooks();

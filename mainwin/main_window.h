@@ -47,6 +47,10 @@ public:
     void ZakrytBezSohraneniya();
     QSystemTrayIcon *TrayIcon = nullptr;
 
+    // Additional reports (run by the report code).
+    void DopOtchetClick(int id);
+    void DopOtchetMClick(int id);
+
     // A menu item or tool-bar button by its name (nullptr when there is none).
     QAction *punkt(const QString &name) const;
     QToolButton *knopka(const QString &name) const;
@@ -99,6 +103,10 @@ private:
     bool pervyiPokaz = true;
     bool zakryt = false;
 };
+
+void DopOtchetyVMenu(TAForm1 *w);
+QString NazvaniePredpriyatiyaBD();
+void PometitUdalennyeSI(double stamp);
 
 // The one main window while it exists.
 TAForm1 *AForm1();

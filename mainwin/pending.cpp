@@ -1,5 +1,4 @@
 #include "mainwin/pending.h"
-void ZagrYazik() {}
 #include "core/app_state.h"
 void ChitNastr() { VhodRazreshen = true; }
 void SohrVse(bool) {}
@@ -7,7 +6,6 @@ void UstShrift() {}
 void Podskazki() {}
 void OchistDiag() {}
 void ZagrShablony(TAForm1 *) {}
-void DopOtchetyVMenu(TAForm1 *) {}
 void ZapuskZagrComboC(TAForm1 *) {}
 void UstKolonki(TAForm1 *) {}
 void UstPanelv2() {}
@@ -16,3 +14,6 @@ void PosleSohr() {}
 void VibrStroku(int, int, bool) {}
 void RazmerFiltrov() {}
 void UstPravaPredprosmotra(TAForm1 *) {}
+#include "mainwin/main_window.h"
+void TAForm1::DopOtchetClick(int) {}
+void TAForm1::DopOtchetMClick(int) {}

@@ -2,7 +2,6 @@
 // Routines the start-up calls whose own code lands with later work; until then
 // they do nothing. Each keeps its final name and arguments.
 class TAForm1;
-void ZagrYazik();
 void ChitNastr();
 void SohrVse(bool polnoe);
 void PrimenPrava();
@@ -10,7 +9,6 @@ void UstShrift();
 void Podskazki();
 void OchistDiag();
 void ZagrShablony(TAForm1 *w);
-void DopOtchetyVMenu(TAForm1 *w);
 void ZapuskZagrComboC(TAForm1 *w);
 void UstKolonki(TAForm1 *w);
 void UstPanelv2();

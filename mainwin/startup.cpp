@@ -72,7 +72,7 @@ void TAForm1::FormCreate()
     shag("OchistDiag", [] { OchistDiag(); });                              // C.9
 
     shag("yazik.txt", [] {                                                 // C.10
-        ChitatYazikTekst(QStringLiteral("yazik.txt"), NomYaz, FailYaz);
+        ChitatYazikTxt(QStringLiteral("yazik.txt"), NomYaz, FailYaz);
         if (NomYaz < 0 || NomYaz > 3)
             NomYaz = 0;
     });
@@ -107,7 +107,8 @@ void TAForm1::FormCreate()
 void TAForm1::ustanovitZagolovok()
 {
     QString e;
-    // The enterprise name from the server comes with network mode.
+    if (RezhimBD == 2)
+        e = NazvaniePredpriyatiyaBD();
     const QString t = SostavitZagolovok(e, M_Nazva, FIOUser);
     setWindowTitle(t);
     QGuiApplication::setApplicationDisplayName(QString());
@@ -180,8 +181,12 @@ void TAForm1::FormShow()
             else
                 VibrStroku(0, 2, false);
         });
-        // F.5: the update check comes with its own timer rule.
-        // F.6: the deletion stamp of network mode comes with the network code.
+        shag("TimerObnovlen", [this] {                                    // F.5
+            if (DatPoslProfIsp || QDate::currentDate().day() == 1)
+                TimerObnovlen->start();
+        });
+        if (PometUdalSI && RezhimBD == 2)                                  // F.6
+            PometitUdalennyeSI(TekVremya());
         ObnovStatus();                                                     // F.7
     } catch (...) {
     }

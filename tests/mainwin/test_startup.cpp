@@ -1,5 +1,6 @@
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "core/language.h"
 #include "core/startup_logic.h"
 #include "mainwin/main_window.h"
 #include "platform/dialogs.h"
@@ -58,14 +59,14 @@ private slots:
         QString fail;
         // Written by the settings dialog: two text lines.
         write("1\r\n/x/ukr.lng\r\n");
-        QVERIFY(ChitatYazikTekst(p, nom, fail));
+        QVERIFY(ChitatYazikTxt(p, nom, fail));
         QCOMPARE(nom, 1);
         QCOMPARE(fail, QStringLiteral("/x/ukr.lng"));
         QVERIFY(ChitatYazikChislo(p) > 5);   // "1\r\n/" read as a number changes nothing
         // Written by the installer: 4 bytes.
         write(QByteArray("\x01\x00\x00\x00", 4));
         nom = 0;
-        QVERIFY(!ChitatYazikTekst(p, nom, fail));
+        QVERIFY(!ChitatYazikTxt(p, nom, fail));
         QCOMPARE(nom, 0);
         QCOMPARE(ChitatYazikChislo(p), 1);
         // Empty file: number 0.
@@ -74,7 +75,7 @@ private slots:
         // Missing file.
         QCOMPARE(ChitatYazikChislo(d.filePath(QStringLiteral("none"))), -1);
         nom = 3;
-        QVERIFY(!ChitatYazikTekst(d.filePath(QStringLiteral("none")), nom, fail));
+        QVERIFY(!ChitatYazikTxt(d.filePath(QStringLiteral("none")), nom, fail));
         QCOMPARE(nom, 3);
     }
 

@@ -1,0 +1,25 @@
+// The additional reports' menu items, made at start from SpisDOA.
+#include "mainwin/main_window.h"
+
+#include "core/app_state.h"
+
+#include <QAction>
+#include <QMenu>
+
+void DopOtchetyVMenu(TAForm1 *w)
+{
+    for (const auto &d : SpisDOA) {
+        if (!d->ISP)
+            continue;
+        auto *e = new QAction(d->NAME, w->PopupMenuE);
+        e->setObjectName(QStringLiteral("MenDopOtch_%1").arg(d->ID));
+        e->setProperty("ImageIndex", 0);
+        w->PopupMenuE->addAction(e);
+        QObject::connect(e, &QAction::triggered, w, [w, id = d->ID] { w->DopOtchetClick(id); });
+        auto *m = new QAction(d->NAME, w->M_Export->menu());
+        m->setObjectName(QStringLiteral("MenDopOtchM_%1").arg(d->ID));
+        m->setProperty("ImageIndex", 0);
+        w->M_Export->menu()->addAction(m);
+        QObject::connect(m, &QAction::triggered, w, [w, id = d->ID] { w->DopOtchetMClick(id); });
+    }
+}
