@@ -2,6 +2,9 @@
 
 #include "core/common.h"
 #include "core/ui_hooks.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
+#include "platform/alert_window.h"
 #include "platform/tag.h"
 
 #include <QAction>
@@ -36,6 +39,13 @@ TAForm1::TAForm1()
     postroitMenu();
     postroitPanelInstrumentov();
     postroitTaimery();
+    PostroitSpiski(this);
+    PostroitPanelFiltrov(this);
+    AdvAlertWindow1 = new platform::AlertWindow(this);
+    AdvAlertWindow1->setObjectName(QStringLiteral("AdvAlertWindow1"));
+    connect(AdvAlertWindow1, &platform::AlertWindow::closed, this, [] { AdvAlertWindow1Close(); });
+    AdvAlertWindow2 = new platform::AlertWindow(this);
+    AdvAlertWindow2->setObjectName(QStringLiteral("AdvAlertWindow2"));
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
