@@ -247,7 +247,7 @@ bool ProhoditFiltr(const AListSI &r, const FiltrPanel &panel, FiltrProgon &p, in
     if (!box(8, r.Mest_Pov) || !box(9, r.FIO_Pov) || !box(10, r.Zakl_Pov))
         return false;
     if (k > 0) {
-        const FiltrKorobka &to = panel.box[10];
+        const FiltrKorobka &to = panel.box[11];
         bool est = false;
         if (r.PROV_TO)
             for (int n = 0; n < kSlotovTO && !est; ++n)
@@ -278,7 +278,7 @@ void PrimFiltrSpisok(const FiltrPanel &panel, std::array<int, 16> &filtrSost)
     // Items the filter thread has not delivered yet count as unchecked.
     int k = 0;
     for (int n = 0; n < kSlotovTO; ++n)
-        if (panel.box[10].otmechen(n) && n < panel.box[10].items.size())
+        if (panel.box[11].otmechen(n) && n < panel.box[11].items.size())
             ++k;
     // Each edit's date once per run, not once per instrument.
     std::array<double, kDatFiltrov> ot{}, po{};
