@@ -173,8 +173,16 @@ public:
     {
         if (e->type() == QEvent::MouseButtonRelease) {
             auto *me = static_cast<QMouseEvent *>(e);
-            if (me->button() == Qt::LeftButton)
-                vybor();
+            if (me->button() == Qt::LeftButton) {
+                // After the view's own handling of the click. Below the last row
+                // nothing is selected: VyborSI then takes the last row.
+                const bool mimo = !v->indexAt(me->position().toPoint()).isValid();
+                QMetaObject::invokeMethod(this, [this, mimo] {
+                    if (mimo)
+                        v->clearSelection();
+                    vybor();
+                }, Qt::QueuedConnection);
+            }
         }
         return false;
     }
