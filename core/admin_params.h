@@ -5,4 +5,13 @@
 inline uint8_t AutoZagrA = 0;
 inline uint8_t IspSpisA = 0, IspKartA = 0, IspGrafA = 0, IspGrafTOA = 0;
 inline uint8_t RazExprtSpisA = 1, RazExprtKartA = 1, RazExprtGrafA = 1, RazExprtGrafTOA = 1;
-inline bool IspParolA = false;
+
+// --- added for the database connection (loaded from UPR_ADM) ---
+inline uint8_t KolDnNeVostA = 180;
+inline int MaxFileDokA = 3;
+inline uint8_t IspParolA = 0;
+inline uint8_t IspKolDnNeVostA = 0;
+inline uint8_t IzmenNTK_SIA = 0;
+inline uint8_t ZaprDopSprA = 0;
+inline uint8_t KromeNA = 0;
+inline uint8_t RazDanHoznA = 0;

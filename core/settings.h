@@ -50,6 +50,15 @@ inline QString PNHost;                   // mail server
 inline int PNPort = 465;
 inline QString TekstEmail;               // put at the head of every notice
 
+// --- added for the database connection ---
+// The database account: not in the settings file's rows, kept protected like
+// the other passwords by the settings writer.
+inline QString PolzBD = QStringLiteral("sysdba");
+inline QString ParolBD = QStringLiteral("plovdinex");
+// Rows 93 and 45 of the settings table (read by the loaders here).
+inline uint8_t TolkoSvoiSpr = 0;
+inline uint8_t DniOtkat = 180;
+
 // --- added for the lists ---
 inline int ShirKol0 = 23;             // width of the number column
 inline uint8_t IspColorListV = 1;     // colour the rows of the main lists

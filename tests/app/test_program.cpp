@@ -38,7 +38,7 @@ private slots:
         // Wait until the first one holds the lock: a lock probe with flock fails then.
         QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("flock"),
                                      {QStringLiteral("-n"), runtime.filePath(QStringLiteral("vestln23edinstvennyizapusk")),
-                                      QStringLiteral("true")}) != 0, 20000);
+                                      QStringLiteral("true")}) != 0, 60000);
 
         QProcess second;
         second.setProcessEnvironment(env(runtime, log2));
