@@ -6,9 +6,12 @@
 #include "core/field_dictionary.h"
 #include "core/settings.h"
 
+#include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 const QString *PolePoVidu(int tip, const AListSI &r)
 {
@@ -132,22 +135,76 @@ bool EstVVybrannyh(const AListSI &r)
     return std::any_of(SpisSI2.begin(), SpisSI2.end(), [&](const auto &k) { return k->ID_SI == r.ID_SI; });
 }
 
+namespace {
+
+// Deep copies of the chosen masters, made in a few threads: each copy only reads
+// its master and owns what it allocates, so the work splits without locks.
+void kopirovat(const std::vector<size_t> &nomera, SpisokSI &kuda)
+{
+    kuda.clear();
+    kuda.resize(nomera.size());
+    auto chast = [&](size_t ot, size_t po) {
+        for (size_t j = ot; j < po; ++j) {
+            kuda[j] = std::make_unique<AListSI>(*SpisSI[nomera[j]]);   // NovSI + KopirZapSI
+            kuda[j]->PozLis = int(nomera[j]);
+        }
+    };
+    const size_t n = nomera.size();
+    const size_t potokov = n < 20000 ? 1 : std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
+    if (potokov <= 1) {
+        chast(0, n);
+        return;
+    }
+    std::vector<std::thread> t;
+    const size_t shag = (n + potokov - 1) / potokov;
+    for (size_t k = 1; k < potokov; ++k)
+        t.emplace_back(chast, std::min(n, k * shag), std::min(n, (k + 1) * shag));
+    chast(0, std::min(n, shag));
+    for (auto &x : t)
+        x.join();
+}
+
+// Frees a list's records, in a few threads when it is long.
+void osvobodit(SpisokSI &l)
+{
+    const size_t n = l.size();
+    if (n < 20000) {
+        OchistSpisSI(l);
+        return;
+    }
+    const size_t potokov = std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> t;
+    const size_t shag = (n + potokov - 1) / potokov;
+    for (size_t k = 0; k < potokov; ++k)
+        t.emplace_back([&l, ot = std::min(n, k * shag), po = std::min(n, (k + 1) * shag)] {
+            for (size_t j = ot; j < po; ++j)
+                l[j].reset();
+        });
+    for (auto &x : t)
+        x.join();
+    OchistSpisSI(l);
+}
+
+} // namespace
+
 void PostroitSpisok1(bool nazv)
 {
-    OchistSpisSI(SpisSI1);
-    SpisSI1.reserve(SpisSI.size());
+    osvobodit(SpisSI1);
+    std::vector<size_t> nomera;
+    nomera.reserve(SpisSI.size());
+    const bool estSkrytye = !PokazVse && std::any_of(SpisSpr.begin(), SpisSpr.end(),
+                                                     [](const auto &e) { return !e->Pokaz; });
     for (size_t i = 0; i < SpisSI.size(); ++i) {
         AListSI &m = *SpisSI[i];
         if (!PokazVse && !m.Pokaz)
             continue;
-        if (m.Udal || !ProvPokaz(m))
+        if (m.Udal || (estSkrytye && !ProvPokaz(m)))
             continue;
         if (nazv)
             ZapolnNazvSI(m);
-        auto k = NovayaKopiyaSI(m);
-        k->PozLis = int(i);
-        SpisSI1.push_back(std::move(k));
+        nomera.push_back(i);
     }
+    kopirovat(nomera, SpisSI1);
 }
 
 void ObnovitSpisok2(bool nazv)
@@ -180,7 +237,170 @@ void ObnovitSpisok2(bool nazv)
     SpisSI2.resize(out);
 }
 
+namespace {
+
+// The same conversions as the list comparison SravSortSI.
+double chisloIliNol(const QString &t)
+{
+    QString s = t.trimmed();
+    const qsizetype z = s.indexOf(QLatin1Char(','));
+    if (z >= 0)
+        s[z] = QLatin1Char('.');
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(s, &ok);
+    return ok ? v : 0.0;
+}
+
+double dataIliNol(const QString &t)
+{
+    const QString s = t.left(10).trimmed();
+    QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("d.M.yyyy"));
+    return d.isValid() ? double(VDen(d)) : 0.0;
+}
+
+int sravnTekst(const QString &a, const QString &b)
+{
+    auto fold = [](char16_t c) -> int { return (c >= u'a' && c <= u'z') ? c - 32 : c; };
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = fold(a.at(i).unicode()) - fold(b.at(i).unicode());
+        if (d != 0)
+            return d;
+    }
+    return int(a.size() - b.size());
+}
+
+const AListListV *kolonkaSortirovki()
+{
+    int shown = 0;
+    for (const auto &k : SpisKolonok)
+        if (k && k->Chek && ++shown == int(SortKolonka))
+            return k.get();
+    return SpisKolonok.empty() ? nullptr : SpisKolonok.back().get();
+}
+
+// One record's sort key, compact so the sort stays in the cache: the group of
+// equal texts, the first eight folded characters, the value, the id.
+struct KlyuchSI {
+    uint64_t p1 = 0, p2 = 0;
+    double v = 0;
+    int grp = 0;
+    int id = 0;
+    uint32_t nom = 0;
+};
+
+uint64_t prefiks(const QString &t, int ot)
+{
+    uint64_t p = 0;
+    for (int i = ot; i < ot + 4; ++i) {
+        char16_t c = i < t.size() ? t.at(i).unicode() : 0;
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        p = (p << 16) | c;
+    }
+    return p;
+}
+
+// Runs f(from, to) over 0..n in a few threads (one when n is small).
+template <class F> void poChastyam(size_t n, bool mozhno, F f)
+{
+    const size_t potokov = (!mozhno || n < 20000)
+                               ? 1
+                               : std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
+    if (potokov <= 1) {
+        f(size_t(0), n);
+        return;
+    }
+    std::vector<std::thread> t;
+    const size_t shag = (n + potokov - 1) / potokov;
+    for (size_t k = 1; k < potokov; ++k)
+        t.emplace_back(f, std::min(n, k * shag), std::min(n, (k + 1) * shag));
+    f(size_t(0), std::min(n, shag));
+    for (auto &x : t)
+        x.join();
+}
+
+} // namespace
+
 void SortirovatSI(SpisokSI &list)
+{
+    // SravSortSI works out the column and both texts at every comparison; here each
+    // record's key is made once and compared by the same rules, so the order is
+    // the one SravSortSI gives (the tests compare the two).
+    const AListListV *k = kolonkaSortirovki();
+    if (!k || list.size() < 2)
+        return;
+    const int tip = k->tip;
+    const int teg = k->Tag;
+    std::vector<QString> teksty(list.size());
+    std::vector<KlyuchSI> kl(list.size());
+    // The inventory number's text may raise the shared Kol_Inv: that column stays in one thread.
+    poChastyam(list.size(), teg != 14, [&](size_t ot, size_t po) {
+        for (size_t i = ot; i < po; ++i) {
+            const AListSI &r = *list[i];
+            KlyuchSI &x = kl[i];
+            x.id = r.ID_SI;
+            x.nom = uint32_t(i);
+            const QString t = TekstPolyaSI(teg, r).toUpper();
+            x.p1 = prefiks(t, 0);
+            x.p2 = prefiks(t, 4);
+            switch (tip) {
+            case 1:
+            case 3: x.v = chisloIliNol(t); break;
+            case 2: x.v = dataIliNol(t); break;
+            case 4: {
+                const double p = Sort_Npr ? r.N_predel : r.V_predel;
+                x.v = p == kNetPredelChislo ? 0.0 : p;
+                break;
+            }
+            default: break;
+            }
+            teksty[i] = t;
+        }
+    });
+    {
+        // Equal texts share a group number, so the equality test is one compare.
+        QHash<QString, int> gruppy;
+        gruppy.reserve(qsizetype(teksty.size()));
+        for (size_t i = 0; i < teksty.size(); ++i)
+        {
+            auto it = gruppy.constFind(teksty[i]);
+            if (it == gruppy.constEnd())
+                it = gruppy.insert(teksty[i], int(gruppy.size()));
+            kl[i].grp = it.value();
+        }
+    }
+    const bool obr = SortIzmObr != 0;
+    auto srav = [&teksty, tip, obr](const KlyuchSI &a, const KlyuchSI &b) {
+        int r;
+        if (a.grp == b.grp)
+            r = SravnFloat(a.id, b.id);
+        else if (tip == 0) {
+            if (a.p1 != b.p1)
+                r = a.p1 < b.p1 ? -1 : 1;
+            else if (a.p2 != b.p2)
+                r = a.p2 < b.p2 ? -1 : 1;
+            else
+                r = sravnTekst(teksty[a.nom], teksty[b.nom]);
+        } else if (tip >= 1 && tip <= 4)
+            r = SravnFloat(a.v, b.v);
+        else
+            r = -1;
+        return (obr ? -r : r) < 0;
+    };
+    std::stable_sort(kl.begin(), kl.end(), srav);
+    SpisokSI novyi(list.size());
+    for (size_t i = 0; i < kl.size(); ++i)
+        novyi[i] = std::move(list[kl[i].nom]);
+    list.swap(novyi);
+}
+
+// The plain form, comparison by comparison (kept for checking the keyed sort).
+void SortirovatSIProsto(SpisokSI &list)
 {
     std::stable_sort(list.begin(), list.end(),
                      [](const auto &a, const auto &b) { return SravSortSI(*a, *b) < 0; });

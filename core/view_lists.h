@@ -41,8 +41,11 @@ void PostroitSpisok1(bool nazv);
 // whose master is gone or deleted.
 void ObnovitSpisok2(bool nazv);
 
-// Sorts a record list with SravSortSI (stable: the comparison is no strict weak order).
+// Sorts a record list in the order of SravSortSI, stable (the comparison is no
+// strict weak order); each record's key is made once.
 void SortirovatSI(SpisokSI &list);
+// The same with SravSortSI called for every comparison.
+void SortirovatSIProsto(SpisokSI &list);
 
 // --- the filter panel ---
 

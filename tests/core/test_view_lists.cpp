@@ -344,6 +344,47 @@ private slots:
         SortirovatSI(SpisSI);
         QCOMPARE(idy(SpisSI), (QList<int>{30, 10, 20}));
     }
+
+    // The keyed sort gives the order of SravSortSI for every kind of column.
+    void sortirovkaKakSravSortSI()
+    {
+        ZapolnPolya();
+        const char *imena[] = {"весы", "Весы", "ВЕСЫ2", "abc", "ABC", "Штангенциркуль-1", "Штангенциркуль-10", ""};
+        uint32_t x = 12345;
+        auto sl = [&x](uint32_t n) { x = x * 1103515245u + 12345u; return (x >> 8) % n; };
+        for (int i = 0; i < 3000; ++i) {
+            AListSI &r = dobavit(int(sl(500)) * 3, QString::fromUtf8(imena[sl(8)]));
+            r.PERIOD = int(sl(5)) * 6;
+            r.DAT_POV = sl(4) ? 40000 + int(sl(300)) : 0;
+            r.NACH_STOIM = sl(3) ? double(sl(1000)) / 4 : 0;
+            r.V_predel = sl(5) ? double(sl(50)) - 10 : kNetPredelChislo;
+            r.N_predel = sl(5) ? double(sl(50)) - 20 : kNetPredelChislo;
+            r.Nam_Parm = QStringLiteral("p");
+            r.ZAV_NOM = QString::number(sl(100000));
+        }
+        // name, factory number, cost, dates, limits, period, a column past the end
+        for (int kol : {1, 13, 20, 29, 25, 30, 200}) {
+            for (int obr : {0, 1}) {
+                for (int npr : {0, 1}) {
+                    SortKolonka = uint8_t(kol);
+                    SortIzmObr = uint8_t(obr);
+                    Sort_Npr = uint8_t(npr);
+                    SpisokSI a, b;
+                    for (const auto &r : SpisSI) {
+                        a.push_back(NovayaKopiyaSI(*r));
+                        b.push_back(NovayaKopiyaSI(*r));
+                    }
+                    for (size_t i = 0; i < a.size(); ++i)
+                        a[i]->PozLis = b[i]->PozLis = int(i);
+                    SortirovatSI(a);
+                    SortirovatSIProsto(b);
+                    for (size_t i = 0; i < a.size(); ++i)
+                        QVERIFY2(a[i]->PozLis == b[i]->PozLis,
+                                 qPrintable(QStringLiteral("column %1 desc %2 at %3").arg(kol).arg(obr).arg(i)));
+                }
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestViewLists)
