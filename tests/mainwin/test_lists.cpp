@@ -327,6 +327,40 @@ private slots:
         QVERIFY(w->FiltrCombo[0]->maxVisibleItems() == w->FiltrCombo[6]->maxVisibleItems() + 7 ||
                 w->FiltrCombo[6]->maxVisibleItems() == 1);
     }
+
+    // Pictures of both tabs in a few skins, for looking at by hand:
+    // VESTLN_SNIMKI=<folder> ./mainwin_test_lists snimki
+    void snimki()
+    {
+        const QString papkaSnimkov = qEnvironmentVariable("VESTLN_SNIMKI");
+        if (papkaSnimkov.isEmpty())
+            QSKIP("VESTLN_SNIMKI not set");
+        sozdat(40);
+        SpisSI[2]->DatSl_Pov = int(TekVremya()) - 3;     // overdue
+        SpisSI[5]->Cvet = 0xC0FFC0;
+        ZapolnSpisok1(false);
+        for (int i = 0; i < 5; ++i) {
+            auto e = std::make_unique<AListSpr>();
+            e->tip = 0;
+            e->NAME = QString::fromUtf8(kImena[i]);
+            SpisSpr.push_back(std::move(e));
+        }
+        ZapuskZagrComboC(w.get());
+        QTRY_COMPARE(w->FiltrCombo[10]->count(), 6);
+        w->FiltrCombo[0]->setChecked(1, true);
+        PrimFiltr();
+        w->resize(1200, 720);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (int skin : {0, 7, 13, 17, 26, 31}) {
+            UstSkin(skin);
+            for (int tab : {0, 1}) {
+                w->PageControl->setCurrentIndex(tab);
+                QTest::qWait(50);
+                w->grab().save(QStringLiteral("%1/skin%2_tab%3.png").arg(papkaSnimkov).arg(skin).arg(tab));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestLists)
