@@ -46,6 +46,9 @@ inline QString PAROLUser;
 inline std::atomic<uint8_t> SostEmail{0};
 inline std::atomic<bool> IzmSIvBDGotov{true};
 
+// The record under the cursor of the active main list (a master of SpisSI), set by TekSI.
+inline AListSI *TekZapSI = nullptr;
+
 // The 22 record lists, in their order of creation.
 inline SpisokSI SpisSI;
 inline SpisokSI SpisSI1;
@@ -78,7 +81,6 @@ void SbrosSostoyaniya();
 inline int RezhimKart = 0;
 
 // --- added for the card and the list commands ---
-inline AListSI *TekZapSI = nullptr;   // the master record under the active list's cursor
 inline bool IstorPolnaya = false;     // the second tab shows the card's archived states
 inline int IDPolzArh = 0;             // second argument of COPYZAPSARH
 inline bool IzmSprFlag = false;       // NaitiVSpr created a reference entry

@@ -4,6 +4,8 @@
 #include "mainwin/email_send.h"
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
 
 #include "core/app_state.h"
 #include "core/card_link.h"
@@ -81,17 +83,6 @@ template <class T> void Peremestit(std::vector<T> &v, int a, int b)
     v.insert(v.begin() + b, std::move(x));
 }
 } // namespace
-
-int VybrannayaStroka(QTableView *v)
-{
-    if (!v || !v->selectionModel() || !v->model())
-        return -1;
-    const QModelIndexList s = v->selectionModel()->selectedRows();
-    if (!s.isEmpty())
-        return s.first().row();
-    const QModelIndex c = v->selectionModel()->currentIndex();
-    return c.isValid() && v->selectionModel()->isSelected(c) ? c.row() : -1;
-}
 
 bool MozhnoDobavit() { return (RolPolz == 4 && EstPravo(kPravoDobav)) || (RezhimBD == 2 && RolPolz == 3); }
 

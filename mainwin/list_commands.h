@@ -1,4 +1,5 @@
 #pragma once
+#include "mainwin/lists.h"
 // The list commands of the main window: add, edit, copy, delete, mark verified,
 // remove from the second tab, drag, reload, show all, report destination, help.
 // Each command exists once and takes the list number: 1 the first tab
@@ -12,7 +13,6 @@ class TAForm1;
 class QTableView;
 
 // The selected row of a view; -1 when none.
-int VybrannayaStroka(QTableView *v);
 
 bool MozhnoDobavit();
 void DobavSI(TAForm1 *w, int nom);

@@ -5,6 +5,9 @@
 #include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
 #include "platform/skins.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
+#include "platform/alert_window.h"
 #include "platform/tag.h"
 
 #include <QAction>
@@ -40,6 +43,13 @@ TAForm1::TAForm1()
     postroitPanelInstrumentov();
     postroitTaimery();
     PodklyuchitKomandy(this);
+    PostroitSpiski(this);
+    PostroitPanelFiltrov(this);
+    AdvAlertWindow1 = new platform::AlertWindow(this);
+    AdvAlertWindow1->setObjectName(QStringLiteral("AdvAlertWindow1"));
+    connect(AdvAlertWindow1, &platform::AlertWindow::closed, this, [] { AdvAlertWindow1Close(); });
+    AdvAlertWindow2 = new platform::AlertWindow(this);
+    AdvAlertWindow2->setObjectName(QStringLiteral("AdvAlertWindow2"));
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });

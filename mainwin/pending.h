@@ -4,27 +4,14 @@
 class TAForm1;
 void SohrVse(bool polnoe);
 void PrimenPrava();
-void UstShrift();
 void Podskazki();
 void OchistDiag();
 void ZagrShablony(TAForm1 *w);
-void ZapuskZagrComboC(TAForm1 *w);
-void UstKolonki(TAForm1 *w);
-void UstPanelv2();
-void ZapolnSpisok1(bool nazv);
-void PosleSohr();
-void VibrStroku(int row, int view, bool beep);
-void RazmerFiltrov();
 void UstPravaPredprosmotra(TAForm1 *w);
 
 // --- used by the list commands ---
 #include <QString>
 struct AListSI;
-// The master record of a row of the active tab (tab 0: SpisSI1, tab 1: SpisSI2);
-// also stored in TekZapSI. nullptr when the row or its master is missing.
-AListSI *TekSI(int row, bool flag);
-void ObnovSpisok2(bool nazv);
-void PrimFiltr();
 // One multi-user merge pass; true when the watched instrument changed or
 // instruments were added or removed.
 bool ObnovSI(bool polnyi, int nablyud, double s);
