@@ -58,3 +58,15 @@ inline QString ParolBD = QStringLiteral("plovdinex");
 // Rows 93 and 45 of the settings table (read by the loaders here).
 inline uint8_t TolkoSvoiSpr = 0;
 inline uint8_t DniOtkat = 180;
+
+// --- added for the reports ---
+inline uint8_t KolCopChek = 1;        // printed copies
+inline QString ImyaPrintera;          // chosen printer
+inline uint8_t PokVseIzmrB = 1;       // schedules list every range of an instrument
+inline uint8_t PokVseIzmr1 = 1;       // their separator: 1 line break, 2 semicolon
+inline uint8_t UdalNePovGod = 1;      // verification schedule omits instruments not due that year
+inline uint8_t UdalNeTOGod = 1;       // maintenance schedule omits instruments not due that year
+inline uint8_t ObedShozSI = 1;        // verification schedule joins similar instruments
+inline uint8_t KolPovStroka = 3;      // verifications per line of the card report
+inline QString M_DolzRuk, M_FIORuk, M_FIORukKr, M_Adres, M_Tel, M_Fax, M_Email, M_Bank, M_AdrBank,
+    M_Scet, M_KScet, M_INN, M_KPP, M_BIK, M_MFO, M_OKVED, M_SvidReg, M_Prim;

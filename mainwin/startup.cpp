@@ -1,6 +1,7 @@
 // The main window's start-up (creation), first show and shut-down.
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
+#include "mainwin/reports.h"
 #include "core/action_log.h"
 
 #include "core/admin_params.h"
