@@ -314,23 +314,30 @@ void PodgotSpisok(const SpisokSI &list, bool collectPov, bool collectRem)
     }
 }
 
-void SpisokMes(const SpisokSI &list, QDate mesyac)
+void SpisokMes(const SpisokSI &list, QDate mesyac, bool collectPov, bool collectRem)
 {
     OchistSpisSI(SpisOtchet);
+    SpisPov.clear();
+    SpisRem.clear();
     for (int i = 0; i < int(list.size()); ++i) {
         const AListSI *rec = MasterOtcheta(list, i);
         if (!rec)
             break;
         QString t;
         SledDataPov(rec->PERIOD, t, rec->DAT_POV);
-        if (t.mid(6, 4).toInt() == mesyac.year() && t.mid(3, 2).toInt() == mesyac.month())
-            SpisOtchet.push_back(NovayaKopiyaSI(*rec));
+        if (t.mid(6, 4).toInt() != mesyac.year() || t.mid(3, 2).toInt() != mesyac.month())
+            continue;
+        SpisOtchet.push_back(NovayaKopiyaSI(*rec));
+        if (collectPov)
+            SobratPov(*SpisOtchet.back());
+        if (collectRem)
+            SobratRem(*SpisOtchet.back());
     }
 }
 
-void SpisokSlMes(const SpisokSI &list, QDate segodnya)
+void SpisokSlMes(const SpisokSI &list, QDate segodnya, bool collectPov, bool collectRem)
 {
-    SpisokMes(list, QDate(segodnya.year(), segodnya.month(), 1).addMonths(1));
+    SpisokMes(list, QDate(segodnya.year(), segodnya.month(), 1).addMonths(1), collectPov, collectRem);
 }
 
 QString ZagolovokSpiska(QDate d)

@@ -38,9 +38,11 @@ AListSI *MasterOtcheta(const SpisokSI &vid, int row);
 // Fill SpisOtchet from a view list. collectPov / collectRem: gather the history
 // rows of each instrument (the list template shows them).
 void PodgotSpisok(const SpisokSI &list, bool collectPov, bool collectRem);
-// The instruments due in the month of `mesyac` (year and month count).
-void SpisokMes(const SpisokSI &list, QDate mesyac);
-void SpisokSlMes(const SpisokSI &list, QDate segodnya);
+// The instruments due in the month of `mesyac` (year and month count); their history
+// rows are gathered as for the whole list, so a detail band never shows rows left
+// over from an earlier report.
+void SpisokMes(const SpisokSI &list, QDate mesyac, bool collectPov = false, bool collectRem = false);
+void SpisokSlMes(const SpisokSI &list, QDate segodnya, bool collectPov = false, bool collectRem = false);
 
 // Titles of the three list reports for the day `segodnya`.
 QString ZagolovokSpiska(QDate segodnya);

@@ -367,27 +367,29 @@ template <class Fill> void spisokKomanda(const QString &title, Fill &&fill)
 
 } // namespace
 
+namespace {
+// The list template shows the verification / repair rows when these bands are visible.
+bool pokazPov() { return Otchety().frxReport_SpisSI->isObjectVisible(QStringLiteral("DetailData1")); }
+bool pokazRem() { return Otchety().frxReport_SpisSI->isObjectVisible(QStringLiteral("DetailData2")); }
+} // namespace
+
 void EM_Spisok_SIClick(TAForm1 *)
 {
-    OtchetyOkna &o = Otchety();
-    spisokKomanda(ZagolovokSpiska(segodnya()), [&o](const SpisokSI &l) {
-        const bool pov = o.frxReport_SpisSI->isObjectVisible(QStringLiteral("DetailData1"));
-        const bool rem = o.frxReport_SpisSI->isObjectVisible(QStringLiteral("DetailData2"));
-        PodgotSpisok(l, pov, rem);
-    });
+    spisokKomanda(ZagolovokSpiska(segodnya()),
+                  [](const SpisokSI &l) { PodgotSpisok(l, pokazPov(), pokazRem()); });
 }
 
 void EM_Sp_MesClick(TAForm1 *)
 {
     const QDate d = segodnya();
-    spisokKomanda(ZagolovokSpiskaMes(d), [d](const SpisokSI &l) { SpisokMes(l, d); });
+    spisokKomanda(ZagolovokSpiskaMes(d), [d](const SpisokSI &l) { SpisokMes(l, d, pokazPov(), pokazRem()); });
 }
 
 void EM_Sp_Sl_MesClick(TAForm1 *)
 {
     const QDate d = segodnya();
     const QDate sl = QDate(d.year(), d.month(), 1).addMonths(1);
-    spisokKomanda(ZagolovokSpiskaMes(sl), [d](const SpisokSI &l) { SpisokSlMes(l, d); });
+    spisokKomanda(ZagolovokSpiskaMes(sl), [d](const SpisokSI &l) { SpisokSlMes(l, d, pokazPov(), pokazRem()); });
 }
 
 // ---------------------------------------------------------------- card report

@@ -171,8 +171,13 @@ private slots:
         master(SpisSI2, 3, den(2026, 12, 2), 0);    // no period: its own date
         master(SpisSI2, 4, den(2026, 6, 15), 6);    // due 15.12.2026
         master(SpisSI2, 5, den(2024, 1, 15), 12);   // due 2025: overdue, not listed
+        SpisPov.push_back(std::make_unique<TPov>());   // left by an earlier report
         SpisokMes(SpisSI2, QDate(2026, 12, 31));
         QCOMPARE(serials(), QStringList({"N1", "N3", "N4"}));
+        QVERIFY(SpisPov.empty());
+        SpisokMes(SpisSI2, QDate(2026, 12, 31), true, false);
+        QCOMPARE(int(SpisPov.size()), 3);
+        QCOMPARE(SpisPov[1]->ID_SI, 3);
         SpisokSlMes(SpisSI2, QDate(2026, 12, 31));
         QCOMPARE(serials(), QStringList({"N2"}));
     }

@@ -198,6 +198,11 @@ private slots:
         QVERIFY2(a >= 0 && b > a && h > a && h < b, qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("19.03.2024")), 1);
         QVERIFY(text.indexOf(QStringLiteral("21.04.2025"), b) > b);
+        // The month list gathers its own rows: nothing left over from the list before.
+        trigger("M_Spis_SM");
+        QVERIFY2(text.contains(QStringLiteral("ЗН-2")) && !text.contains(QStringLiteral("ЗН-1")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("19.03.2024")));
+        QCOMPARE(int(SpisPov.size()), 1);
     }
 
     void emptyListSaysSo()
