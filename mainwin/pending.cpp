@@ -5,11 +5,6 @@
 void SohrVse(bool) { if (ZapuskGotov) ZapisNastr(true); }
 void Podskazki() {}
 void OchistDiag() {}
-void ZagrShablony(TAForm1 *) {}
-void UstPravaPredprosmotra(TAForm1 *) {}
-#include "mainwin/main_window.h"
-void TAForm1::DopOtchetClick(int) {}
-void TAForm1::DopOtchetMClick(int) {}
 // --- used by the list commands ---
 #include "core/app_state.h"
 bool ObnovSI(bool, int, double) { return false; }

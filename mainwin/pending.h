@@ -6,8 +6,6 @@ void SohrVse(bool polnoe);
 void PrimenPrava();
 void Podskazki();
 void OchistDiag();
-void ZagrShablony(TAForm1 *w);
-void UstPravaPredprosmotra(TAForm1 *w);
 
 // --- used by the list commands ---
 #include <QString>

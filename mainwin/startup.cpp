@@ -3,6 +3,7 @@
 #include "mainwin/pending.h"
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
+#include "mainwin/reports.h"
 #include "core/action_log.h"
 
 #include "core/admin_params.h"
