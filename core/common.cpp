@@ -413,12 +413,10 @@ void ObnovStatus()
 {
     if (uiHooks().statusChasy)
         uiHooks().statusChasy(TekstStatusa());
-    if (SostEmail.load() == 0 && IzmSIvBDGotov.load() && ZapuskGotov && uiHooks().zapuskEmail) {
-        // Running from now on, so the next tick cannot start a second pass.
-        uint8_t nol = 0;
-        if (SostEmail.compare_exchange_strong(nol, 5))
-            uiHooks().zapuskEmail();
-    }
+    // The starter moves SostEmail from 0 to 5 at once, so the next tick cannot
+    // start a second pass.
+    if (SostEmail.load() == 0 && IzmSIvBDGotov.load() && ZapuskGotov && uiHooks().zapuskEmail)
+        uiHooks().zapuskEmail();
 }
 
 void GaugeStart(int n)

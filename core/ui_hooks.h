@@ -11,7 +11,7 @@ struct UiHooks {
     std::function<void()> gaugeStop;
     std::function<void()> ostanovitChasy;  // the main window's clock timer off
     std::function<void(const QString &)> statusChasy;   // the clock text of the status bar
-    std::function<void()> zapuskEmail;     // start the e-mail notice pass (SostEmail is 5 already)
+    std::function<void()> zapuskEmail;     // start the e-mail notice pass; moves SostEmail from 0 at once
     // Language: one caption of the main window (control name, PodpisChto, text),
     // and the skin text set / report-engine file chosen by a table load.
     std::function<void(const QString &, int, const QString &)> ustPodpis;

@@ -54,6 +54,7 @@ TAForm1::TAForm1()
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
+    podklyuchitEmail();
     nastrHooks().primenOkno = [this](int left, int top, int height, int width) {
         setGeometry(left, top, width, height);
     };

@@ -107,6 +107,7 @@ private:
     void postroitTaimery();
     void primenitRoli();
     void ustanovitZagolovok();
+    void podklyuchitEmail();
     void pokazatPreduprezhdeniya(bool ctrlNazhat);
 
     QList<QPointer<QWidget>> skrytyeOkna;   // hidden by the lock

@@ -1,6 +1,8 @@
 // The main window's start-up (creation), first show and shut-down.
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
+#include "mainwin/email_notices.h"
+#include "mainwin/email_send.h"
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
 #include "mainwin/reports.h"
@@ -115,6 +117,7 @@ void TAForm1::ustanovitZagolovok()
         e = NazvaniePredpriyatiyaBD();
     const QString t = SostavitZagolovok(e, M_Nazva, FIOUser);
     setWindowTitle(t);
+    ImyaOtpravitelyaPochty = t.trimmed();
     QGuiApplication::setApplicationDisplayName(QString());
     QCoreApplication::setApplicationName(t);
 }
@@ -220,6 +223,7 @@ void TAForm1::FormClose()
     shag("SohrVse", [] { SohrVse(true); });                                // G.1
     shag("ZapisLog", [] { ZapisLog(1); });                                 // G.2
     shag("ZagrComboC", [this] { OstanovitZagrComboC(this); });             // G.4, G.5
+    shag("email", [] { OstanovitEmail(); });                               // G.5 (the e-mail pass)
     for (QPointer<QThread> *p : {&PotokZagrComboC, &PotokO, &PotokOEm, &PotokIzmSIvBD}) { // G.4, G.5
         shag("potok", [p] {
             if (QThread *t = p->data()) {

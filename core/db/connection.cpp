@@ -277,3 +277,11 @@ void UstVremyaServera()
         return VDni(QDateTime::currentDateTime());
     });
 }
+
+QSqlDatabase OtkrytOtdelnoe(const QString &imya, const ParamSoed &p)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), imya);
+    nastroit(db, p);
+    db.open();
+    return db;
+}

@@ -100,3 +100,7 @@ void VigruzFaili(bool stopGauge);
 // The file name a stored file is exported under: NAME_VR when it has 5 or more
 // characters, else NAME; only its last path component; empty when unusable.
 QString ImyaFailaVigruzki(const QString &nameVr, const QString &name);
+
+// A connection of its own under `imya`, opened with the parameters; for a worker
+// that closes and removes it itself. Invalid (not open) when the open failed.
+QSqlDatabase OtkrytOtdelnoe(const QString &imya, const ParamSoed &p);

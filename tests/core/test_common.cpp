@@ -340,7 +340,8 @@ private slots:
         QStringList teksty;
         int zapuski = 0;
         uiHooks().statusChasy = [&](const QString &t) { teksty << t; };
-        uiHooks().zapuskEmail = [&] { ++zapuski; };
+        // As the real starter does: the state moves to 5 at once.
+        uiHooks().zapuskEmail = [&] { ++zapuski; SostEmail = 5; };
         ObnovStatus();
         QCOMPARE(teksty.size(), 1);
         QCOMPARE(zapuski, 0);   // ZapuskGotov off

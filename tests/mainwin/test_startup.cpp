@@ -1,4 +1,6 @@
 #include "core/app_state.h"
+#include "core/common.h"
+#include "mainwin/email_send.h"
 #include "core/settings.h"
 #include "core/language.h"
 #include "core/startup_logic.h"
@@ -154,6 +156,20 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(!w.Timer2->isActive());
         QVERIFY(!w.TimerAutoSohr->isActive());
+    }
+
+    void clockTickStartsTheEmailPassOnce()
+    {
+        TAForm1 w;
+        w.FormCreate();
+        QCOMPARE(int(SostEmail), 0);
+        ObnovStatus();
+        // The gate is closed without mail settings: the pass is skipped for this run.
+        QVERIFY(SostEmail > 10);
+        const int s = SostEmail;
+        ObnovStatus();
+        QCOMPARE(int(SostEmail), s);
+        QVERIFY(ImyaOtpravitelyaPochty.startsWith(QStringLiteral("Весталон 2.3")));
     }
 
     void exitButtonWaitsForStartUp()
