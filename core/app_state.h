@@ -83,3 +83,7 @@ inline int VremNom = 0;
 inline int Nom2 = 0;
 inline QString TekstSoob;
 inline int IndPoluch = -1;
+
+// Set by NaitiVSpr when it created a reference entry on the server; its callers
+// clear it before and run IzmSpr when it is set afterwards.
+inline bool IzmSprFlag = false;

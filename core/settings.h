@@ -58,3 +58,8 @@ inline QString ParolBD = QStringLiteral("plovdinex");
 // Rows 93 and 45 of the settings table (read by the loaders here).
 inline uint8_t TolkoSvoiSpr = 0;
 inline uint8_t DniOtkat = 180;
+
+// --- added for network loading and the refresh ---
+inline uint8_t HranIstr = 1;          // keep the change history
+inline uint8_t ZagrSIuskor = 1;       // fast loading of instruments
+inline uint8_t EmailSost = 0;         // mail the owner when the state changes
