@@ -40,6 +40,7 @@ TAForm1::TAForm1()
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
+    ustanovitSetevyeHuki();
 }
 
 TAForm1::~TAForm1()

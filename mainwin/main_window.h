@@ -39,6 +39,7 @@ public:
     void UstTaimery();
     void VklTaimery(bool on);
     void ProvSvyaz();
+    void TimerProvIzmSIvBDTimer();
 
     // Inactivity lock and the notification area.
     void AvtoBlok();
@@ -97,6 +98,7 @@ private:
     void primenitRoli();
     void ustanovitZagolovok();
     void pokazatPreduprezhdeniya(bool ctrlNazhat);
+    void ustanovitSetevyeHuki();   // the watcher tick and the hooks of network loading
 
     QList<QPointer<QWidget>> skrytyeOkna;   // hidden by the lock
     bool zavershit = false;

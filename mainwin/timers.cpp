@@ -4,9 +4,15 @@
 #include "core/admin_params.h"
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/db/refresh.h"
+#include "core/ui_hooks.h"
+#include "mainwin/pending.h"
 #include "core/settings.h"
 
+#include <QTabWidget>
 #include <QTimer>
+#include <QtGlobal>
+#include <QPointer>
 
 void TAForm1::UstTaimery()
 {
@@ -42,4 +48,38 @@ void TAForm1::ProvSvyaz()
 {
     if (RezhimBD == 2)
         (void)TekVremya();
+}
+
+void TAForm1::TimerProvIzmSIvBDTimer()
+{
+    if (IzmSIvBDGotov.load() && SostEmail.load() > 10 && ZapuskGotov && RolPolz != 3) {
+        // The previous watcher has merged and reported itself idle; its thread
+        // is at most returning from its body.
+        if (QThread *t = PotokIzmSIvBD.data()) {
+            t->wait();
+            delete t;
+        }
+        PotokIzmSIvBD = new TThread_IzmSIvBD();
+    } else {
+        ProvSvyaz();
+    }
+}
+
+void TAForm1::ustanovitSetevyeHuki()
+{
+    connect(TimerProvIzmSIvBD, &QTimer::timeout, this, [this] { TimerProvIzmSIvBDTimer(); });
+    uiHooks().zapolnSpisok1 = [](bool nazv) { ZapolnSpisok1(nazv); };
+    uiHooks().obnovitAktivnyiSpisok = [this] {
+        if (!PageControl || PageControl->currentIndex() == 0)
+            ZapolnSpisok1(true);
+        // The second tab's ObnovSpisok2 lands with the list views.
+    };
+    uiHooks().taimerAvtoSohr = [this](bool vkl) {
+        const bool bylo = TimerAutoSohr->isActive();
+        if (vkl)
+            TimerAutoSohr->start();
+        else
+            TimerAutoSohr->stop();
+        return bylo;
+    };
 }

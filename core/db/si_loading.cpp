@@ -151,8 +151,11 @@ void ChitatStolbcySI(AListSI &r, const QSqlRecord &s, bool sDatami)
 
 void ChitatTO(AListSI &rec, QSqlDatabase db, bool arhiv)
 {
+    // OchistTO clears the flag as well; the row's flag stands.
+    const bool prov = rec.PROV_TO;
     OchistTO(rec);
-    if (!rec.PROV_TO)
+    rec.PROV_TO = prov;
+    if (!prov)
         return;
     QSqlQuery q = arhiv ? zapros(db, QStringLiteral("select first 6 * from TO_SI_ARH where ID_SIA=:f0 order by N_TO"),
                                  {rec.ID_SIA})
