@@ -32,11 +32,14 @@ void obnovitVid()
         uiHooks().obnovitAktivnyiSpisok();
 }
 
-// The server row is newer than what the register holds, or the record was
-// read only partly and has no unsaved edits.
+// Whether a row read by a pass replaces the record: its stamp differs from the
+// record's (a late committer may even bring an older one), or the record was
+// read only partly. A record with unsaved edits gives way only to a newer row.
 bool nuzhnoSlit(double datIzmStroki, double datIzm, bool zagrPol, bool izm)
 {
-    return datIzmStroki > datIzm || (!zagrPol && !izm);
+    if (izm)
+        return datIzmStroki > datIzm;
+    return datIzmStroki != datIzm || !zagrPol;
 }
 
 }  // namespace
