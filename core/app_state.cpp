@@ -7,6 +7,7 @@ void SbrosSostoyaniya()
     ZapuskGotov = false;
     FlagIzmen = false;
     VhodRazreshen = false;
+    RezhimKart = 0;
     ZagolovokProg.clear();
     NomYaz = 0;
     FailYaz.clear();
@@ -37,7 +38,10 @@ void SbrosSostoyaniya()
     PAROLUser.clear();
     SostEmail = 0;
     IzmSIvBDGotov = true;
-    RezhimKart = 0;
+    TekZapSI = nullptr;
+    IstorPolnaya = false;
+    IDPolzArh = 0;
+    IzmSprFlag = false;
     IspParolVhod = false;
     VremNom = 0;
     Nom2 = 0;

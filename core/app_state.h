@@ -46,6 +46,9 @@ inline QString PAROLUser;
 inline std::atomic<uint8_t> SostEmail{0};
 inline std::atomic<bool> IzmSIvBDGotov{true};
 
+// The record under the cursor of the active main list (a master of SpisSI), set by TekSI.
+inline AListSI *TekZapSI = nullptr;
+
 // The 22 record lists, in their order of creation.
 inline SpisokSI SpisSI;
 inline SpisokSI SpisSI1;
@@ -77,13 +80,14 @@ void SbrosSostoyaniya();
 // or the login dialog (0 login, 15 hand-over pick, 25 message pick).
 inline int RezhimKart = 0;
 
+// --- added for the card and the list commands ---
+inline bool IstorPolnaya = false;     // the second tab shows the card's archived states
+inline int IDPolzArh = 0;             // second argument of COPYZAPSARH
+inline bool IzmSprFlag = false;       // NaitiVSpr created a reference entry
+
 // What the login and user-picker dialog leaves for its caller.
 inline bool IspParolVhod = false;
 inline int VremNom = 0;
 inline int Nom2 = 0;
 inline QString TekstSoob;
 inline int IndPoluch = -1;
-
-// Set by NaitiVSpr when it created a reference entry on the server; its callers
-// clear it before and run IzmSpr when it is set afterwards.
-inline bool IzmSprFlag = false;

@@ -1,7 +1,13 @@
 #include "mainwin/main_window.h"
 
 #include "core/common.h"
+#include "core/settings_file.h"
+#include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
+#include "platform/skins.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
+#include "platform/alert_window.h"
 #include "platform/tag.h"
 
 #include <QAction>
@@ -36,11 +42,31 @@ TAForm1::TAForm1()
     postroitMenu();
     postroitPanelInstrumentov();
     postroitTaimery();
+    PodklyuchitKomandy(this);
+    PostroitSpiski(this);
+    PostroitPanelFiltrov(this);
+    AdvAlertWindow1 = new platform::AlertWindow(this);
+    AdvAlertWindow1->setObjectName(QStringLiteral("AdvAlertWindow1"));
+    connect(AdvAlertWindow1, &platform::AlertWindow::closed, this, [] { AdvAlertWindow1Close(); });
+    AdvAlertWindow2 = new platform::AlertWindow(this);
+    AdvAlertWindow2->setObjectName(QStringLiteral("AdvAlertWindow2"));
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
     ustanovitSetevyeHuki();
+    nastrHooks().primenOkno = [this](int left, int top, int height, int width) {
+        setGeometry(left, top, width, height);
+    };
+    nastrHooks().tekOkno = [this](int &left, int &top, int &height, int &width) {
+        const QRect g = geometry();
+        left = g.left();
+        top = g.top();
+        height = g.height();
+        width = g.width();
+        return true;
+    };
+    nastrHooks().ustSkin = [](int n) { platform::primenitSkin(*qApp, n); };
 }
 
 TAForm1::~TAForm1()

@@ -16,6 +16,11 @@ class QTimer;
 class QToolButton;
 class QSystemTrayIcon;
 class QWidget;
+struct PanelFiltrov;
+namespace platform {
+class AlertWindow;
+class CheckCombo;
+}
 
 class TAForm1 : public QMainWindow {
     Q_OBJECT
@@ -81,8 +86,14 @@ public:
     QPointer<QThread> PotokOEm;
     QPointer<QThread> PotokIzmSIvBD;
 
-    std::array<int, 16> VybrStroka{};
     std::array<int, 16> FiltrSost{};
+
+    // The filter panel of the second tab: its check-combo boxes in filter order
+    // (Combo_Namm .. Combo_Rez3) and its other controls.
+    std::array<platform::CheckCombo *, 15> FiltrCombo{};
+    PanelFiltrov *Filtry = nullptr;
+    platform::AlertWindow *AdvAlertWindow1 = nullptr;
+    platform::AlertWindow *AdvAlertWindow2 = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;

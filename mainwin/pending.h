@@ -2,18 +2,20 @@
 // Routines the start-up calls whose own code lands with later work; until then
 // they do nothing. Each keeps its final name and arguments.
 class TAForm1;
-void ChitNastr();
 void SohrVse(bool polnoe);
 void PrimenPrava();
-void UstShrift();
 void Podskazki();
 void OchistDiag();
 void ZagrShablony(TAForm1 *w);
-void ZapuskZagrComboC(TAForm1 *w);
-void UstKolonki(TAForm1 *w);
-void UstPanelv2();
-void ZapolnSpisok1(bool nazv);
-void PosleSohr();
-void VibrStroku(int row, int view, bool beep);
-void RazmerFiltrov();
 void UstPravaPredprosmotra(TAForm1 *w);
+
+// --- used by the list commands ---
+#include <QString>
+struct AListSI;
+// ObnovSI and PerezagrDannye: the network merge pass and the reload.
+#include "core/db/refresh.h"
+#include "core/db/si_loading.h"
+void SohrVseP();
+void OtkrytOProgi();        // the about box
+void OtkrytGrupIzm();       // the group change dialog
+void OtkrytAdministratora(); // the administrator window

@@ -1,6 +1,7 @@
 // Rights and display options applied to the main window's commands.
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
+#include "mainwin/lists.h"
 
 #include "core/rights.h"
 #include "core/settings.h"

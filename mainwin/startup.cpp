@@ -1,6 +1,8 @@
 // The main window's start-up (creation), first show and shut-down.
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
 #include "core/action_log.h"
 
 #include "core/admin_params.h"
@@ -11,6 +13,7 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/settings_file.h"
 #include "core/startup_logic.h"
 #include "platform/tag.h"
 
@@ -147,6 +150,7 @@ void TAForm1::pokazatPreduprezhdeniya(bool ctrlNazhat)
         Okno_mbOk(TekstYaz(395) + QLatin1Char(' ') + QString::number(kol) + QLatin1Char(' ') +
                       TekstYaz(tekst),
                   true);
+        UstKolichestvoStrok(2, int(SpisSI2.size()));
         UstPanelv2();
         PageControl->setCurrentIndex(1);
     };
@@ -214,6 +218,7 @@ void TAForm1::FormClose()
     Timer2->stop();
     shag("SohrVse", [] { SohrVse(true); });                                // G.1
     shag("ZapisLog", [] { ZapisLog(1); });                                 // G.2
+    shag("ZagrComboC", [this] { OstanovitZagrComboC(this); });             // G.4, G.5
     for (QPointer<QThread> *p : {&PotokZagrComboC, &PotokO, &PotokOEm, &PotokIzmSIvBD}) { // G.4, G.5
         shag("potok", [p] {
             if (QThread *t = p->data()) {

@@ -6,10 +6,13 @@
 #include "core/clock.h"
 #include "core/db/refresh.h"
 #include "core/ui_hooks.h"
-#include "mainwin/pending.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
 #include "core/settings.h"
 
 #include <QTabWidget>
+#include <algorithm>
+#include <iterator>
 #include <QTimer>
 #include <QtGlobal>
 #include <QPointer>
@@ -72,7 +75,28 @@ void TAForm1::ustanovitSetevyeHuki()
     uiHooks().obnovitAktivnyiSpisok = [this] {
         if (!PageControl || PageControl->currentIndex() == 0)
             ZapolnSpisok1(true);
-        // The second tab's ObnovSpisok2 lands with the list views.
+        else
+            ObnovSpisok2(true);
+    };
+    // The marks of the kinds whose filter box needs refilling (until the data
+    // file code owns PometSprCombo): one kind refills its box, more refill all.
+    static int kolSprCombo = 0, poslSprCombo = -1;
+    uiHooks().sbrosPometokCombo = [] {
+        kolSprCombo = 0;
+        poslSprCombo = -1;
+    };
+    uiHooks().pometSprCombo = [](int kind) {
+        static const int kKombo[] = {0, 4, 5, 6, 7, 8, 9, 15, 18, 19, 23, 24, 25};
+        if (kind != poslSprCombo && std::find(std::begin(kKombo), std::end(kKombo), kind) != std::end(kKombo)) {
+            ++kolSprCombo;
+            poslSprCombo = kind;
+        }
+    };
+    uiHooks().zapuskZagrCombo = [this] {
+        if (kolSprCombo == 1)
+            ZapuskZagrComboC(this, poslSprCombo);
+        else if (kolSprCombo > 1)
+            ZapuskZagrComboC(this, 100);
     };
     uiHooks().taimerAvtoSohr = [this](bool vkl) {
         const bool bylo = TimerAutoSohr->isActive();

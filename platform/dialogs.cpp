@@ -52,10 +52,11 @@ Answer scriptedAnswer(const BoxRequest &req)
 {
     Script &s = script();
     QString a = s.next < s.answers.size() ? s.answers.at(s.next++).toLower() : QString();
-    if (a == "yes") return req.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    if (a == "no") return req.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    const bool vopros = req.buttons != Buttons::Ok;
+    if (a == "yes") return vopros ? Answer::Yes : Answer::Ok;
+    if (a == "no") return vopros ? Answer::No : Answer::Ok;
     if (a == "cancel") return Answer::Cancel;
-    return req.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    return vopros ? Answer::No : Answer::Ok;
 }
 
 } // namespace
@@ -85,7 +86,7 @@ Answer showBox(const BoxRequest &req)
     if (script().active)
         return scriptedAnswer(req);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return req.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        return req.buttons == Buttons::Ok ? Answer::Ok : Answer::No;
 
     QMessageBox box;
     box.setWindowTitle(req.caption);
@@ -95,6 +96,12 @@ Answer showBox(const BoxRequest &req)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    if (req.buttons == Buttons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        const int r = box.exec();
+        return r == QMessageBox::Yes ? Answer::Yes : r == QMessageBox::No ? Answer::No : Answer::Cancel;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

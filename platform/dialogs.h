@@ -6,7 +6,7 @@
 namespace platform {
 
 enum class Sound { None, Warning, Information };   // MessageBeep 0x30 / 0x40
-enum class Buttons { Ok, YesNo };
+enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 struct BoxRequest {

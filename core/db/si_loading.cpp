@@ -495,7 +495,7 @@ struct SostoyanieRegistra {
 
 }  // namespace
 
-bool PerezagrDannye(bool /*splash*/, bool markModified, bool fast)
+bool PerezagrDannye(bool /*splash*/, bool markModified, bool fast, QString *oshibka)
 {
     if (RezhimBD != 2)
         return false;
@@ -514,7 +514,11 @@ bool PerezagrDannye(bool /*splash*/, bool markModified, bool fast)
         PerezagruzkaIdet = false;
         GaugeStop();
         zapolnSpisok1(false);
-        Okno_mbOk(QString::fromUtf8(e.what()), true);
+        const QString t = QString::fromUtf8(e.what());
+        if (oshibka)
+            *oshibka = t;
+        else
+            Okno_mbOk(t, true);
         return false;
     }
     ++PokolenieRegistra;

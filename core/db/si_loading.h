@@ -38,9 +38,10 @@ void ZagrSIStrukt(int parent, bool load, bool fast);
 void ZagrDannyePolz(int user, bool fast);
 
 // The full reload. On a database error the previous register, reference
-// entries, owners and parameters stay as they were, the error is shown and
-// false returned; nothing is marked modified.
-bool PerezagrDannye(bool splash, bool markModified, bool fast);
+// entries, owners and parameters stay as they were, nothing is marked
+// modified and false is returned with the reason in *oshibka, or shown when
+// oshibka is null.
+bool PerezagrDannye(bool splash, bool markModified, bool fast, QString *oshibka = nullptr);
 
 // The current user's archived states into SpisIstor (local history after a
 // switch from network storage). False, with SpisIstor untouched, on too many

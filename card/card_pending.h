@@ -1,0 +1,13 @@
+#pragma once
+// Calls the card makes into work that lands separately: the combo-filling threads
+// and the photograph, document, range and metal tabs. Until then they do nothing
+// (card_pending.cpp); each keeps its final meaning.
+class TAForm2;
+
+// Starts a combo-filling request of the card (a combo's Tag, or 1111 for all) and
+// keeps the thread in the window so that FormClose can stop it.
+void ZapuskZagrCombo(TAForm2 *w, int zapros);
+// Starts the owner-name fill (request 0) into TablCombo[33].
+void ZapuskZagrComboV(TAForm2 *w);
+// Sets the stop flags, then awaits and frees every thread the card started.
+void OstanovitZagrCombo(TAForm2 *w);

@@ -1,0 +1,80 @@
+#pragma once
+// The envelope of the local files (nastr.ini, danie.vn2, istoriy.ini): one LZSS stream,
+// level 4, whose content is a flat run of fields: u8, i32 and f64 little-endian, and texts
+// stored as a 16-bit byte count (4 x the characters), UTF-16LE, a zero unit and filler.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace localfile {
+
+inline constexpr char kVersiya[] = "2.3n";
+inline constexpr int kMinRazmerFaila = 50;     // shorter files are never decoded
+inline constexpr int kUroven = 4;
+
+// The text cut to its limit; a surrogate pair is never split.
+QString ObrezTekst(const QString &s, int limit);
+
+class Writer {
+public:
+    // The version tag: byte 5, then the length-prefixed 8-bit string.
+    void versiya(const QByteArray &tag = kVersiya);
+    void u8(uint8_t v);
+    void i32(int32_t v);
+    void f64(double v);
+    // Cuts the variable itself to the limit, then stores it.
+    void text(QString &value, int limit);
+    // Stores a copy cut to the limit.
+    void textCopy(const QString &value, int limit);
+    // Stores the text whole (protected values, whose limit applies before protection).
+    void textWhole(const QString &value);
+    void zeros(int n);
+    // The trailing byte 5.
+    void konec();
+    const QByteArray &blob() const { return b_; }
+
+private:
+    QByteArray b_;
+};
+
+// Every read is checked: past the end, or a text whose bytes run out, the reader fails,
+// stays failed and gives zeros and empty texts from then on.
+class Reader {
+public:
+    explicit Reader(const QByteArray &blob) : b_(blob) {}
+    bool ok() const { return ok_; }
+    qsizetype ostatok() const { return ok_ ? b_.size() - pos_ : 0; }
+    // The version tag's string ("" on failure).
+    QByteArray versiya();
+    uint8_t u8();
+    int32_t i32();
+    double f64();
+    QString text();
+    void skip(qsizetype n);
+    void fail() { ok_ = false; }
+
+private:
+    bool take(qsizetype n, const char **p);
+    QByteArray b_;
+    qsizetype pos_ = 0;
+    bool ok_ = true;
+};
+
+enum class ReadResult {
+    Ok,
+    Missing,        // no file
+    TooShort,       // under 50 bytes
+    Unreadable,     // cannot be opened or read
+    BadHeader,      // not an LZSS header
+    BadStream       // the stream does not decode
+};
+
+// Reads and decodes a local file into its blob.
+ReadResult ReadLocalFile(const QString &path, QByteArray *blob);
+
+// Compresses the blob at level 4 and writes it whole: a temporary file in the same
+// folder, flushed, then renamed over the target, so a failure leaves the old file.
+// False when the compression fails or the file cannot be written.
+bool WriteLocalFile(const QString &path, const QByteArray &blob);
+
+} // namespace localfile

@@ -1,0 +1,65 @@
+#pragma once
+// The LZSS stream of the local files: a 10-byte header ("LZSS", size big-endian, W, L)
+// then literal and match tokens, most significant bit first, in 16-bit big-endian words.
+#include <QByteArray>
+#include <cstdint>
+
+namespace lzss {
+
+// Largest stated size a reader accepts; the program's files are a few megabytes.
+inline constexpr uint32_t kMaxRazmer = 512u * 1024u * 1024u;
+inline constexpr int kZagolovok = 10;
+
+// Minimum match for the widths W and L: max(3, round-half-even((W + L) / 9 + 1)).
+int MinSovpad(int windowBits, int matchLenBits);
+
+// True when the stream starts with "LZSS" and a header the decoder accepts.
+bool ZagolovokVeren(const QByteArray &stream);
+
+} // namespace lzss
+
+class HS_LZSS_Compress {
+public:
+    // 0: output := the stream; 1: failure (input under 32 bytes, or the stream would not
+    // come out at least 16 bytes shorter than the input), output left as it was.
+    int Compress(const QByteArray &input, QByteArray &output, int level);
+
+private:
+    uint32_t m_nDataStreamPos = 0;
+    uint32_t m_nCompressedStreamPos = 0;
+    const uint8_t *m_bData = nullptr;
+    uint8_t *m_bCompressedData = nullptr;
+    uint32_t m_nDataSize = 0;
+    uint32_t m_nCompressedSize = 0;
+    uint64_t m_nCompressedLong = 0;     // wider than the 32 bits it stands for; same words out
+    int32_t m_nCompressedBitsUsed = 0;
+    int m_nWindowBits = 0;
+    uint32_t m_nWindowLen = 0;
+    int m_nMatchLenBits = 0;
+    uint32_t m_nMatchLen = 0;
+    uint32_t m_nMinMatchLen = 0;
+    int m_nHashChainLimit = 0;
+};
+
+class HS_LZSS_Uncompress {
+public:
+    // 0 and the stated size; nonzero for a stream shorter than its header, W or L above 16,
+    // or a stated size above lzss::kMaxRazmer.
+    int GetUncompressedSize(const QByteArray &stream, uint32_t &size);
+    // 0 and output := the decoded bytes; nonzero on a damaged stream, output emptied.
+    int Uncompress(const QByteArray &stream, QByteArray &output);
+
+private:
+    uint32_t m_nDataStreamPos = 0;
+    uint64_t m_nCompressedStreamPos = 0;    // in bits
+    uint8_t *m_bData = nullptr;
+    const uint8_t *m_bCompressedData = nullptr;
+    uint32_t m_nDataSize = 0;
+    uint64_t m_nCompressedLong = 0;
+    int m_nCompressedBitsUsed = 0;
+    int m_nWindowBits = 0;
+    uint32_t m_nWindowLen = 0;
+    int m_nMatchLenBits = 0;
+    uint32_t m_nMatchLen = 0;
+    uint32_t m_nMinMatchLen = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// nastr.ini: reading the settings at start (ChitNastr) and writing them (ZapisNastr, the
+// settings half of SohrVse), plus the font-code conversions.
+#include "core/settings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// What the reader and the writer need from windows and from other parts of the
+// program. An unset hook does nothing (for the login: the entry stays refused).
+struct NastrHooks {
+    std::function<void()> zapolnPolya;              // field dictionary + default column layout
+    std::function<void(int left, int top, int height, int width)> primenOkno;   // main window
+    std::function<void(int nomSkin)> ustSkin;
+    std::function<void()> otkrVvodParol;            // the login dialog; sets VhodRazreshen
+    std::function<void(const QString &path)> zagrFailDan;   // reads danie.vn2
+    // For the writer: the main window's current place and size (false: none to give),
+    // the column count of ListView1 and the width of its column n (negative: none).
+    std::function<bool(int &left, int &top, int &height, int &width)> tekOkno;
+    std::function<int()> kolKolonokLV1;
+    std::function<int(int col)> shirinaKolonkiLV1;
+};
+
+NastrHooks &nastrHooks();
+
+// Reads PutProg + "nastr.ini" into the settings, applies them, asks for the password when
+// one is in force and loads the local data file.
+void ChitNastr();
+
+// Writes PutProg + "nastr.ini" (toIni) or the backup "nastr.res". False (after the error
+// box) when the file could not be written; the previous file is then left as it was.
+bool ZapisNastr(bool toIni);
+
+// The settings blob as ZapisNastr writes it (before compression).
+QByteArray BlobNastr(bool toIni);
+
+// Reads a settings blob into the settings (every reading rule of ChitNastr's step 4).
+// False, with nothing changed, when the tag differs or the blob is short or damaged.
+bool PrimenitBlobNastr(const QByteArray &blob);
+
+// Every setting of the file back to its default (tests; a fresh start has them already).
+void SbrosNastroek();
+
+uint8_t StilVBait(const TFontStyles &styles);
+TFontStyles BaitVStil(uint8_t b);
+uint8_t ShagVBait(TFontPitch pitch);
+TFontPitch BaitVShag(uint8_t b);

@@ -1,0 +1,47 @@
+#pragma once
+// The modal preview window of a prepared report with the tool buttons its set allows.
+#include <QDialog>
+
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QComboBox;
+
+namespace report {
+
+class ReportObject;
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    PreviewWindow(ReportObject *report, QWidget *parent = nullptr);
+    int pageCount() const;
+    int currentPage() const { return page_; }   // 0-based
+    void showPage(int index);
+    void setZoom(double z);
+    double zoom() const { return zoom_; }
+    // Button actions, for the window's own use and tests: names "btnPrint", "btnExport",
+    // "btnZoom", "btnPageSetup", "btnFirst", "btnPrior", "btnNext", "btnLast",
+    // "btnQuickExport", "btnEdit", "btnClose".
+    bool hasButton(const QString &name) const;
+
+private slots:
+    void printReport();
+    void exportAs(int format);
+    void quickExport();
+    void pageSetup();
+    void editReport();
+
+private:
+    void refresh();
+    ReportObject *report_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    QLabel *view_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QSpinBox *pageSpin_ = nullptr;
+    QLabel *pageTotal_ = nullptr;
+    QComboBox *zoomBox_ = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,30 @@
+#pragma once
+// A fresh register, the Russian texts and a recording dialog seam for card tests.
+#include "core/records.h"
+#include "platform/dialogs.h"
+
+#include <QStringList>
+#include <deque>
+#include <memory>
+
+struct KartaStend {
+    struct Okno {
+        QString caption, text;
+        platform::Buttons buttons;
+    };
+    std::vector<Okno> okna;
+    std::deque<platform::Answer> otvety;   // consumed in order; No / Ok when exhausted
+    QStringList vvod;                      // answers of input boxes
+
+    KartaStend();
+    ~KartaStend();
+    // Every field optional: a test sets the rules it is about.
+    static void VsePolyaNeobyazatelny();
+    static AListSI *DobavitSI(const QString &naim, int idSI, int idU = 0);
+    // The first list view shows a copy of every master, in order.
+    static void PostroitSpisok1();
+};
+
+// The card under test: fields by name.
+class TAForm2;
+void UstTekstKombo(TAForm2 *f, const char *name, const QString &t);
