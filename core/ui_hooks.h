@@ -16,6 +16,17 @@ struct UiHooks {
     // and the skin text set / report-engine file chosen by a table load.
     std::function<void(const QString &, int, const QString &)> ustPodpis;
     std::function<void()> primenitYazyk;
+    // Network loading and refresh: rebuild the first list (ZapolnSpisok1 with the
+    // names flag), rebuild the active tab's view with names recomputed (tab 0
+    // ZapolnSpisok1, tab 1 ObnovSpisok2), the filter-combo marks of the data file
+    // code (reset, PometSprCombo, ZapuskZagrCombo), and the autosave timer
+    // (switch it, return whether it ran).
+    std::function<void(bool)> zapolnSpisok1;
+    std::function<void()> obnovitAktivnyiSpisok;
+    std::function<void()> sbrosPometokCombo;
+    std::function<void(int)> pometSprCombo;
+    std::function<void()> zapuskZagrCombo;
+    std::function<bool(bool)> taimerAvtoSohr;
 };
 
 UiHooks &uiHooks();

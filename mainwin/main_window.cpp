@@ -55,6 +55,7 @@ TAForm1::TAForm1()
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
     podklyuchitEmail();
+    ustanovitSetevyeHuki();
     nastrHooks().primenOkno = [this](int left, int top, int height, int width) {
         setGeometry(left, top, width, height);
     };

@@ -44,6 +44,7 @@ public:
     void UstTaimery();
     void VklTaimery(bool on);
     void ProvSvyaz();
+    void TimerProvIzmSIvBDTimer();
 
     // Inactivity lock and the notification area.
     void AvtoBlok();
@@ -109,6 +110,7 @@ private:
     void ustanovitZagolovok();
     void podklyuchitEmail();
     void pokazatPreduprezhdeniya(bool ctrlNazhat);
+    void ustanovitSetevyeHuki();   // the watcher tick and the hooks of network loading
 
     QList<QPointer<QWidget>> skrytyeOkna;   // hidden by the lock
     bool zavershit = false;

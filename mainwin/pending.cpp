@@ -7,8 +7,6 @@ void Podskazki() {}
 void OchistDiag() {}
 // --- used by the list commands ---
 #include "core/app_state.h"
-bool ObnovSI(bool, int, double) { return false; }
-bool PerezagrDannye(bool, bool, bool, QString *) { return true; }
 void SohrVseP() {}
 void OtkrytOProgi() {}
 void OtkrytGrupIzm() {}

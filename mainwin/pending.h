@@ -10,11 +10,9 @@ void OchistDiag();
 // --- used by the list commands ---
 #include <QString>
 struct AListSI;
-// One multi-user merge pass; true when the watched instrument changed or
-// instruments were added or removed.
-bool ObnovSI(bool polnyi, int nablyud, double s);
-// The full reload from the server; false (with the reason) when it failed part way.
-bool PerezagrDannye(bool zastavka, bool izmeneno, bool bystro, QString *oshibka);
+// ObnovSI and PerezagrDannye: the network merge pass and the reload.
+#include "core/db/refresh.h"
+#include "core/db/si_loading.h"
 void SohrVseP();
 void OtkrytOProgi();        // the about box
 void OtkrytGrupIzm();       // the group change dialog

@@ -4,9 +4,18 @@
 #include "core/admin_params.h"
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/db/refresh.h"
+#include "core/ui_hooks.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
 #include "core/settings.h"
 
+#include <QTabWidget>
+#include <algorithm>
+#include <iterator>
 #include <QTimer>
+#include <QtGlobal>
+#include <QPointer>
 
 void TAForm1::UstTaimery()
 {
@@ -42,4 +51,59 @@ void TAForm1::ProvSvyaz()
 {
     if (RezhimBD == 2)
         (void)TekVremya();
+}
+
+void TAForm1::TimerProvIzmSIvBDTimer()
+{
+    if (IzmSIvBDGotov.load() && SostEmail.load() > 10 && ZapuskGotov && RolPolz != 3) {
+        // The previous watcher has merged and reported itself idle; its thread
+        // is at most returning from its body.
+        if (QThread *t = PotokIzmSIvBD.data()) {
+            t->wait();
+            delete t;
+        }
+        PotokIzmSIvBD = new TThread_IzmSIvBD();
+    } else {
+        ProvSvyaz();
+    }
+}
+
+void TAForm1::ustanovitSetevyeHuki()
+{
+    connect(TimerProvIzmSIvBD, &QTimer::timeout, this, [this] { TimerProvIzmSIvBDTimer(); });
+    uiHooks().zapolnSpisok1 = [](bool nazv) { ZapolnSpisok1(nazv); };
+    uiHooks().obnovitAktivnyiSpisok = [this] {
+        if (!PageControl || PageControl->currentIndex() == 0)
+            ZapolnSpisok1(true);
+        else
+            ObnovSpisok2(true);
+    };
+    // The marks of the kinds whose filter box needs refilling (until the data
+    // file code owns PometSprCombo): one kind refills its box, more refill all.
+    static int kolSprCombo = 0, poslSprCombo = -1;
+    uiHooks().sbrosPometokCombo = [] {
+        kolSprCombo = 0;
+        poslSprCombo = -1;
+    };
+    uiHooks().pometSprCombo = [](int kind) {
+        static const int kKombo[] = {0, 4, 5, 6, 7, 8, 9, 15, 18, 19, 23, 24, 25};
+        if (kind != poslSprCombo && std::find(std::begin(kKombo), std::end(kKombo), kind) != std::end(kKombo)) {
+            ++kolSprCombo;
+            poslSprCombo = kind;
+        }
+    };
+    uiHooks().zapuskZagrCombo = [this] {
+        if (kolSprCombo == 1)
+            ZapuskZagrComboC(this, poslSprCombo);
+        else if (kolSprCombo > 1)
+            ZapuskZagrComboC(this, 100);
+    };
+    uiHooks().taimerAvtoSohr = [this](bool vkl) {
+        const bool bylo = TimerAutoSohr->isActive();
+        if (vkl)
+            TimerAutoSohr->start();
+        else
+            TimerAutoSohr->stop();
+        return bylo;
+    };
 }

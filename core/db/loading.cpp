@@ -148,6 +148,8 @@ void ZagrUprAdm()
             MaxFileDokA = q.value(1).toInt();
             const int b = q.value(2).toInt();
             auto bit = [b](int n) -> uint8_t { return (b >> n) & 1; };
+            // Bit 0, the password for all programs, is taken over like the others.
+            IspParolA = bit(0);
             IspKolDnNeVostA = bit(1);
             RazExprtSpisA = bit(2);
             RazExprtKartA = bit(3);

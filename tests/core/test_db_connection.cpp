@@ -386,22 +386,28 @@ private slots:
                           IspGrafA, IspGrafTOA, IzmenNTK_SIA, ZaprDopSprA, KromeNA, AutoZagrA, RazDanHoznA,
                           RazExprtGrafTOA})
             QCOMPARE(int(f), 1);
+        QCOMPARE(int(IspParolA), 1);   // bit 0 is taken over too
         QCOMPARE(int(DniOtkat), 30);
         QCOMPARE(int(SpisDan[0]->Upr_Dan), 1);
         QCOMPARE(int(SpisDan[2]->Upr_Dan), 3);
         QCOMPARE(templates, (QStringList{"SPIS/45000.5/3", "KART/45000.5/3", "GRAF/45000.5/3", "GRAFTO/45000.5/3"}));
 
-        // Bit 0 alone clears every flag; the rollback period stays.
+        // Bit 0 alone clears every other flag and sets the password option; the
+        // rollback period stays.
         templates.clear();
         run(QStringLiteral("update UPR_ADM set BVAR=1 where ID=3"));
         DniOtkat = 180;
         ZagrUprAdm();
+        QCOMPARE(int(IspParolA), 1);
         for (uint8_t f : {IspKolDnNeVostA, RazExprtSpisA, RazExprtKartA, RazExprtGrafA, IspSpisA, IspKartA,
                           IspGrafA, IspGrafTOA, IzmenNTK_SIA, ZaprDopSprA, KromeNA, AutoZagrA, RazDanHoznA,
                           RazExprtGrafTOA})
             QCOMPARE(int(f), 0);
         QCOMPARE(int(DniOtkat), 180);
         QVERIFY(templates.isEmpty());
+        run(QStringLiteral("update UPR_ADM set BVAR=0 where ID=3"));
+        ZagrUprAdm();
+        QCOMPARE(int(IspParolA), 0);
 
         // No parameter row: nothing taken over.
         run(QStringLiteral("delete from UPR_ADM"));
