@@ -72,7 +72,7 @@ private slots:
 
     void newAndChangedInstrumentsRoundTrip()
     {
-        const QByteArray foto("\xff\xd8\xff\xe0 jpeg bytes", 17), dok("%PDF-1.4 body\0tail", 18);
+        const QByteArray foto("\xff\xd8\xff\xe0 jpeg bytes", 15), dok("%PDF-1.4 body\0tail", 18);
         putFile(files.path(), QStringLiteral("f0001.jpg"), foto);
         putFile(files.path(), QStringLiteral("d0001.pdf"), dok);
 
