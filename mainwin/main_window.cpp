@@ -242,6 +242,7 @@ void TAForm1::postroitMenu()
     PopupMenuE->setObjectName(QStringLiteral("PopupMenuE"));
 
     connect(punkt(QStringLiteral("M_Vihod")), &QAction::triggered, this, [this] { M_VihodClick(); });
+    connect(punkt(QStringLiteral("M_Nastr")), &QAction::triggered, this, [] { OtkrNastr(); });
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(p)); });
     connect(ListView2, &QWidget::customContextMenuRequested, this,
@@ -262,7 +263,7 @@ void TAForm1::postroitPanelInstrumentov()
         {"SohranF", "Сохранить", 0},       {"Poisk", "Поиск", kTegNeAdmin},
         {"Poisk_dalee", "Далее", kTegNeAdmin}, {"Poisk_Oshib", "Ошибки", kTegNeAdmin},
         {"Otchet_FastReport", "Отчёты", kTegNeAdmin}, {"Grafiki", "Диаграммы", kTegNeAdmin},
-        {"Na_Akran", "На экран", 0},       {"Na_Print", "На печать", 0},
+        {"Nastroiki", "Настройки", 0},     {"Na_Akran", "На экран", 0},       {"Na_Print", "На печать", 0},
         {"Pomosh", "Помощь", 0},           {"zorvalin", "Сайт", 0},
         {"Vihod", "Выход", 0},
     };
@@ -278,6 +279,8 @@ void TAForm1::postroitPanelInstrumentov()
     knopka(QStringLiteral("Na_Print"))->setCheckable(true);
     knopka(QStringLiteral("SohranF"))->setCheckable(true);
     connect(knopka(QStringLiteral("Vihod")), &QToolButton::clicked, this, [this] { VihodClick(); });
+    knopka(QStringLiteral("Nastroiki"))->setToolTip(QStringLiteral(" Настройки "));
+    connect(knopka(QStringLiteral("Nastroiki")), &QToolButton::clicked, this, [] { OtkrNastr(); });
 }
 
 void TAForm1::postroitTaimery()

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -121,6 +122,11 @@ private:
 void DopOtchetyVMenu(TAForm1 *w);
 QString NazvaniePredpriyatiyaBD();
 void PometitUdalennyeSI(double stamp);
+
+// The settings command; the settings dialog is opened through the hook.
+void OtkrNastr();
+std::function<void()> &OtkrNastroiiHook();
+extern bool KolonkaVirov;
 
 // The one main window while it exists.
 TAForm1 *AForm1();

@@ -1,6 +1,8 @@
 #include "core/app_state.h"
 #include "core/common.h"
 #include "mainwin/email_send.h"
+#include "core/card_link.h"
+#include "platform/skins.h"
 #include "core/settings.h"
 #include "core/language.h"
 #include "core/startup_logic.h"
@@ -170,6 +172,31 @@ private slots:
         ObnovStatus();
         QCOMPARE(int(SostEmail), s);
         QVERIFY(ImyaOtpravitelyaPochty.startsWith(QStringLiteral("Весталон 2.3")));
+    }
+
+    void settingsCommandRestoresTheSkinOnCancel()
+    {
+        TAForm1 w;
+        w.FormCreate();
+        platform::primenitSkin(*qApp, 7);
+        int opened = 0;
+        OtkrNastroiiHook() = [&] {
+            ++opened;
+            platform::primenitSkin(*qApp, 13);   // chosen in the dialog, then cancelled
+        };
+        w.punkt(QStringLiteral("M_Nastr"))->trigger();
+        QCOMPARE(opened, 1);
+        QCOMPARE(platform::currentSkin(), 7);
+        // Applied: the new skin stays and becomes the setting.
+        OtkrNastroiiHook() = [&] {
+            platform::primenitSkin(*qApp, 13);
+            KartSohr = true;
+        };
+        OtkrNastr();
+        QCOMPARE(platform::currentSkin(), 13);
+        QCOMPARE(int(NomSkin), 13);
+        OtkrNastroiiHook() = {};
+        KartSohr = false;
     }
 
     void exitButtonWaitsForStartUp()

@@ -1,0 +1,62 @@
+// The settings command (F9): opens the settings dialog and re-applies what it changed.
+#include "mainwin/main_window.h"
+
+#include "core/app_state.h"
+#include "core/card_link.h"
+#include "core/common.h"
+#include "core/field_dictionary.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "mainwin/filter.h"
+#include "mainwin/lists.h"
+#include "mainwin/pending.h"
+#include "platform/skins.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QTableView>
+
+// The column layout or the language changed in the dialog.
+bool KolonkaVirov = false;
+
+std::function<void()> &OtkrNastroiiHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void OtkrNastr()
+{
+    TAForm1 *w = AForm1();
+    if (!ZapuskGotov || !w)
+        return;
+    const int skin = platform::currentSkin();
+    KolonkaVirov = false;
+    KartSohr = false;
+    if (OtkrNastroiiHook())
+        OtkrNastroiiHook()();
+    if (!KartSohr) {
+        // The dialog applies a chosen skin at once; Cancel takes it back.
+        if (platform::currentSkin() != skin)
+            UstSkin(skin);
+        return;
+    }
+    if (YazIzm) {
+        SohrYazik();
+        ZagrYazik();
+        NazvKolonok();
+    }
+    w->UstTaimery();
+    NomSkin = uint8_t(platform::currentSkin());
+    if (KolonkaVirov)
+        UstKolonki(w);
+    PrimenPrava();
+    w->ListView1->viewport()->update();
+    w->ListView2->viewport()->update();
+    Avtozapusk();
+    if (w->PageControl->currentIndex() == 0)
+        ZapolnSpisok1(true);
+    else
+        ObnovSpisok2(true);
+    ObnovStatus();
+}
