@@ -5,3 +5,6 @@ target_compile_definitions(app_test_program PRIVATE VESTLN_EXE="$<TARGET_FILE:Ve
 add_dependencies(app_test_program Vestln)
 add_test(NAME app_test_program COMMAND app_test_program)
 set_tests_properties(app_test_program PROPERTIES TIMEOUT 300)
+
+add_test(NAME app_xvfb_exit COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/xvfb_exit.sh $<TARGET_FILE:Vestln>)
+set_tests_properties(app_xvfb_exit PROPERTIES TIMEOUT 120)
