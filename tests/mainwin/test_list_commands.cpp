@@ -387,10 +387,32 @@ void TestListCommands::perezagruzkaSOshibkoi()
     M_PereZagrDanClick(s.w.get());
     QCOMPARE(zagruzok, 0);
     QVERIFY(s.okna[0].contains(QStringLiteral("Сохранить изменения до перезагрузки данных?")));
+    // A load that succeeds replaces the register and starts both tabs from the top.
+    s.otvety = {platform::Answer::No};
+    VybrStroka[0] = 1;
+    s.w->FiltrSost[0] = 1;
+    SpisSI2.push_back(NovayaKopiyaSI(*SpisSI[0]));
+    bool pustye = false;
+    ZagruzkaPerezagruzki = [&](bool, bool, bool, QString *) -> bool {
+        ++zagruzok;
+        pustye = SpisSI1.empty() && SpisSI2.empty();   // the views were emptied first
+        SpisSI.clear();
+        s.dobavit(QStringLiteral("N"), 77);
+        return true;
+    };
+    M_PereZagrDanClick(s.w.get());
+    QCOMPARE(zagruzok, 1);
+    QVERIFY(pustye);
+    QCOMPARE(SpisSI.size(), size_t(1));
+    QCOMPARE(SpisSI1.size(), size_t(1));
+    QCOMPARE(SpisSI1[0]->ID_SI, 77);
+    QCOMPARE(VybrStroka[0], 0);
+    QCOMPARE(s.w->FiltrSost[0], 0);
+    QVERIFY(s.w->knopka(QStringLiteral("Vihod"))->isEnabled());
     // Local mode: the command does nothing.
     RezhimBD = 0;
     M_PereZagrDanClick(s.w.get());
-    QCOMPARE(zagruzok, 0);
+    QCOMPARE(zagruzok, 1);
 }
 
 void TestListCommands::pokazatVse()
