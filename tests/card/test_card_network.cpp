@@ -383,7 +383,16 @@ void TestCardNetwork::shablonyImen()
         QCOMPARE(f->RabZapSI->Izmer.size(), size_t(1));
         QCOMPARE(f->RabZapSI->Izmer[0].V_PREDEL, 100.0);
         QCOMPARE(f->kombo(QStringLiteral("Combo_Tip"))->currentText(), QString());
+        // The server does not answer: the chosen template changes nothing, and says so.
+        ZakrSoedinenie();
+        nam->setCurrentIndex(nam->findText(polnyi));
+        OtkrSoedinenie();
+        QCOMPARE(f->RabZapSI->Izmer.size(), size_t(1));
+        QCOMPARE(f->RabZapSI->Izmer[0].V_PREDEL, 100.0);
+        QCOMPARE(f->kombo(QStringLiteral("Combo_Tip"))->currentText(), QString());
+        QCOMPARE(f->kombo(QStringLiteral("Combo_Izgotov"))->currentText(), QString());
     });
+    QCOMPARE(st.okna.size(), size_t(1));
     SpisSI.clear();
     AListSI *a = KartaStend::DobavitSI(QStringLiteral("Манометр"), 300, 5);
     KartaStend::PostroitSpisok1();
@@ -400,7 +409,7 @@ void TestCardNetwork::shablonyImen()
         QVERIFY(SpisNTK.empty());
     });
     OtkrSoedinenie();
-    QCOMPARE(st.okna.size(), size_t(1));
+    QCOMPARE(st.okna.size(), size_t(2));
     IzmenNTK_SIA = 0;
 }
 
