@@ -239,6 +239,21 @@ void TestCardNetwork::vladelecAdministratora()
     QVERIFY(SpisHozn[1]->ID_H != stary);
     QCOMPARE(Stroka(QStringLiteral("select KRATNN from HOZN where ID_H=%1").arg(SpisHozn[1]->ID_H)).value(0).toString(),
              QStringLiteral("Ромашка"));
+
+    // An owner row without its requisites row gets a new one.
+    Run(QStringLiteral("update HOZN set ID_M=0 where ID_H=:f0"), {SpisHozn[0]->ID_H});
+    Otkryt(0, [&](TAForm2 *f) {
+        UstTekstKombo(f, "Combo_KratNn", QStringLiteral("Лютик"));
+        f->VibrKratNn();
+        f->edit(QStringLiteral("Edit_F_Tel"))->setText(QStringLiteral("333"));
+        f->Primenit->click();
+    });
+    QSqlRecord nov = Stroka(QStringLiteral("select M.ID_M, M.TEL, M.PRIZNAK from HOZN H join MESTA M on M.ID_M=H.ID_M "
+                                           "where H.ID_H=%1").arg(SpisHozn[0]->ID_H));
+    QCOMPARE(nov.value(0).toInt(), SpisHozn[0]->ID_M);
+    QCOMPARE(nov.value(1).toString(), QStringLiteral("333"));
+    QCOMPARE(nov.value(2).toInt(), 7);
+    QVERIFY(st.okna.empty());
 }
 
 void TestCardNetwork::pismoArhiviruetIStavitShtamp()
