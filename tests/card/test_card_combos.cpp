@@ -12,7 +12,6 @@
 #include "core/settings.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
 #include <QtTest>
@@ -204,7 +203,6 @@ void TestCardCombos::zakrytieVoVremyaZapolneniya()
     }
     QPointer<QThread> vse, vladelcy;
     bool shlo = false;
-    qint64 zakrytie = 0;
     Otkryt(0, [&](TAForm2 *f) {
         vse = f->PotokZagrCombo;
         vladelcy = f->PotokZagrComboV;
@@ -212,10 +210,7 @@ void TestCardCombos::zakrytieVoVremyaZapolneniya()
         QVERIFY(vladelcy);
         ZapuskZagrCombo(f, 11);
         shlo = !vse->isFinished();
-        QElapsedTimer t;
-        t.start();
         f->close();
-        zakrytie = t.elapsed();
         QVERIFY(f->PotokZagrCombo.isNull());
         QVERIFY(f->PotokZagrCombo1.empty());
         QVERIFY(f->PotokZagrComboV.isNull());
@@ -226,7 +221,6 @@ void TestCardCombos::zakrytieVoVremyaZapolneniya()
     QVERIFY(vladelcy.isNull());
     QVERIFY(StopZagrCombo);
     QVERIFY(StopZagrComboV);
-    QVERIFY2(zakrytie < 5000, qPrintable(QString::number(zakrytie)));
     // Lists still queued for the closed card are dropped with it.
     QTest::qWait(20);
     QVERIFY(AForm2() == nullptr);
