@@ -2,7 +2,8 @@
 // The instrument card: one modal window over a private work record RabZapSI.
 // Window building and life cycle: card_window.cpp; captions: card_captions.cpp;
 // field handlers: card_fields.cpp; owner tab: card_owner.cpp; maintenance tab:
-// card_maintenance.cpp; apply: card_save.cpp; name templates: card_templates.cpp.
+// card_maintenance.cpp; apply: card_save.cpp; name templates: card_templates.cpp;
+// combo-filling threads: card_combos.cpp.
 #include "core/records.h"
 
 #include <QDialog>
@@ -26,6 +27,7 @@ class QTableWidget;
 class QThread;
 class QTimer;
 class QToolButton;
+struct SpisokCombo;
 namespace platform {
 class CalcEdit;
 class DateEdit;
@@ -50,6 +52,8 @@ public:
     void Zapoln_Combo();
     void Button_Zapoln_ComboClick();
     void Timer_Zapoln_ComboTimer();
+    // Puts a list built by a fill thread into its combo (or code/name pair).
+    void PrimenitSpisokCombo(const SpisokCombo &s);
 
     // --- field handlers ---
     void Combo_PerChange();

@@ -182,38 +182,50 @@ RekvizityMesta Rekvizity(const AListHozn &h)
 }
 
 // The owner's requisites row and owner row on the server, in one transaction.
-// An owner without a server id is new; new ids come back from the inserts.
+// An owner whose row is not on the server (no server id yet, or the row is gone)
+// is inserted; an owner without a requisites row gets one. New ids come back
+// from the inserts and reach the record only after the commit.
 bool ZapisatVladelcaVBazu(AListHozn &h, double stamp, QString *oshibka)
 {
     try {
         QSqlDatabase db = Soedinenie1();
         NachatTranzakciyu();
-        if (h.ID_H >= 1) {
-            IzmMesto(h.ID_M, Rekvizity(h));
+        const QVariant idmBD =
+            h.ID_H >= 1 ? ZnachenieZaprosa(db, QStringLiteral("select ID_M from HOZN where ID_H=:f0"), {h.ID_H})
+                        : QVariant();
+        int idh = h.ID_H;
+        int idm = 0;
+        if (idmBD.isValid()) {
+            idm = idmBD.toInt();
+            const bool estMesto =
+                idm >= 1 &&
+                ZnachenieZaprosa(db, QStringLiteral("select ID_M from MESTA where ID_M=:f0"), {idm}).isValid();
+            if (estMesto)
+                IzmMesto(idm, Rekvizity(h));
+            else
+                idm = DobavMesto(7, Rekvizity(h));
             VypolnitZapros(db, QStringLiteral("update HOZN set LICO=:f0, KRATNN=:f1, DOLZKL=:f2, FIOKL=:f3, "
-                                              "FIOKLKR=:f4, DAT_IZM=:f5 where ID_H=:f6"),
+                                              "FIOKLKR=:f4, DAT_IZM=:f5, ID_M=:f6 where ID_H=:f7"),
                            {int(h.Lico), h.KratNn, TekstIliNull(h.DolzKL), TekstIliNull(h.FIOKL),
-                            TekstIliNull(h.FIOKLKr), stamp, h.ID_H});
+                            TekstIliNull(h.FIOKLKr), stamp, idm, h.ID_H});
         } else {
-            const int idm = DobavMesto(7, Rekvizity(h));
+            idm = DobavMesto(7, Rekvizity(h));
             const QVariantList v = VypolnitVernut(
                 db, QStringLiteral("insert into HOZN(LICO, KRATNN, ID_M, DOLZKL, FIOKL, FIOKLKR, DAT_IZM)"
                                    "values(:f0,:f1,:f2,:f3,:f4,:f5,:f6) returning ID_H"),
                 {int(h.Lico), h.KratNn, idm, TekstIliNull(h.DolzKL), TekstIliNull(h.FIOKL),
                  TekstIliNull(h.FIOKLKr), stamp});
-            if (v.isEmpty())
+            if (v.isEmpty() || v.first().toInt() < 1)
                 throw OshibkaBD("insert into HOZN returned no id");
-            PodtverditTranzakciyu();
-            h.ID_M = idm;
-            h.ID_H = v.first().toInt();
-            return true;
+            idh = v.first().toInt();
         }
         PodtverditTranzakciyu();
+        h.ID_H = idh;
+        h.ID_M = idm;
         return true;
     } catch (const std::exception &e) {
-        if (VTranzakcii())
-            OtkatitTranzakciyu();
-        *oshibka = QString::fromLocal8Bit(e.what());
+        OtkatitTranzakciyu();
+        *oshibka = QString::fromUtf8(e.what());
         return false;
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
-// Calls the card makes into work that lands separately: the combo-filling threads
-// and the photograph, document, range and metal tabs. Until then they do nothing
-// (card_pending.cpp); each keeps its final meaning.
+// The card's combo-filling threads (card_combos.cpp).
 class TAForm2;
 
 // Starts a combo-filling request of the card (a combo's Tag, or 1111 for all) and

@@ -72,7 +72,6 @@ bool VvodnoiElement(QWidget *w)
            qobject_cast<platform::CalcEdit *>(w);
 }
 
-QSqlDatabase Osnovnaya() { return QSqlDatabase::database(QStringLiteral("FDConnection1"), false); }
 } // namespace
 
 void TAForm2::PrimenitClick()
@@ -284,9 +283,14 @@ void TAForm2::vZapis()
     } else {
         const int i = kombo(QStringLiteral("Combo_Nam"))->currentIndex();
         if (i >= 0 && i < int(SpisNTK.size()) && SpisNTK[i]) {
-            if (SpisNTK[i]->NAME.toUpper() != r.Naim_SI.toUpper())
+            // The template came from the server's instruments: its name id is the
+            // entry of that name there.
+            const TInDat &t = *SpisNTK[i];
+            if (t.idNTK[0] > 0)
+                r.ID_NS = t.idNTK[0];
+            else if (t.NAME.toUpper() != r.Naim_SI.toUpper())
                 r.ID_NS = 0;
-            r.Naim_SI = SpisNTK[i]->NAME;
+            r.Naim_SI = t.NAME;
         }
     }
     r.Pokaz = Check_Pokaz->isChecked();
@@ -364,23 +368,19 @@ void TAForm2::pismoOSostoyanii()
     }
     r.OTPEMAIL = int(std::floor(r.DAT_IZM));
     if (RezhimBD == 2 && r.ID_SI > 0) {
-        QSqlDatabase db = Osnovnaya();
-        if (db.isOpen() && db.transaction()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("execute procedure COPYZAPSARH (?, ?)"));
-            q.addBindValue(r.ID_SI);
-            q.addBindValue(IDPolzArh);
-            bool ok = q.exec();
-            if (ok) {
-                QThread::msleep(100);
-                q.prepare(QStringLiteral("update SI set DAT_IZM=:d, OTPEMAIL=:o where ID_SI=:id"));
-                q.bindValue(QStringLiteral(":d"), r.DAT_IZM);
-                q.bindValue(QStringLiteral(":o"), r.OTPEMAIL);
-                q.bindValue(QStringLiteral(":id"), r.ID_SI);
-                ok = q.exec();
-            }
-            if (!(ok && db.commit()))
-                db.rollback();
+        // The state before the change goes to the archive, then the row gets the
+        // stamp of the change and the day of the notice. A failure undoes both;
+        // the notice is out and the edit is kept.
+        try {
+            QSqlDatabase db = Soedinenie1();
+            NachatTranzakciyu();
+            VypolnitZapros(db, QStringLiteral("execute procedure COPYZAPSARH (:f0, :f1)"), {r.ID_SI, IDPolzArh});
+            QThread::msleep(100);
+            VypolnitZapros(db, QStringLiteral("update SI set DAT_IZM=:f0, OTPEMAIL=:f1 where ID_SI=:f2"),
+                           {r.DAT_IZM, r.OTPEMAIL, r.ID_SI});
+            PodtverditTranzakciyu();
+        } catch (const std::exception &) {
+            OtkatitTranzakciyu();
         }
     }
     Izmeneno();
@@ -425,10 +425,17 @@ void TAForm2::SohrZaps()
     }
     // 2. Somebody else changed the instrument on the server meanwhile.
     if (RezhimBD == 2 && RezhimKart == 1 && r.ID_SI > 0) {
-        QSqlQuery q(Osnovnaya());
-        q.prepare(QStringLiteral("select DAT_IZM from SI where ID_SI=:id"));
-        q.bindValue(QStringLiteral(":id"), r.ID_SI);
-        if (q.exec() && q.next() && KonfliktIzmeneniya(q.value(0).toDouble(), r.DAT_IZM)) {
+        double vBaze = 0;
+        try {
+            vBaze = ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select DAT_IZM from SI where ID_SI=:f0"),
+                                     {r.ID_SI})
+                        .toDouble();
+        } catch (const std::exception &e) {
+            // Unchecked, the apply could overwrite another user's change: the card stays open.
+            Okno_mbOk(QString::fromUtf8(e.what()), true);
+            return;
+        }
+        if (KonfliktIzmeneniya(vBaze, r.DAT_IZM)) {
             Okno_mbOk(TekstYaz(527), true);
             if (svyazKarty().obnovSI)
                 svyazKarty().obnovSI(true, r.ID_SI, DatIzmPolz);

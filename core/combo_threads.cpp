@@ -577,7 +577,15 @@ PotokCombo::PotokCombo(int zapros, QString tekst, KopiyaDlyaCombo kopiya, std::a
 {
 }
 
-PotokCombo::~PotokCombo() { ostanovitIZhdat(); }
+// A finished thread is freed without a stop request: the shared flag would also
+// stop the window's other threads of the same class.
+PotokCombo::~PotokCombo()
+{
+    if (!isFinished())
+        ostanovitIZhdat();
+    else
+        wait();
+}
 
 void PotokCombo::ostanovit()
 {
@@ -616,7 +624,13 @@ TThread_ZagrCombo::TThread_ZagrCombo(int zapros, const QString &tekst, KopiyaDly
     start();
 }
 
-TThread_ZagrCombo::~TThread_ZagrCombo() { ostanovitIZhdat(); }
+TThread_ZagrCombo::~TThread_ZagrCombo()
+{
+    if (!isFinished())
+        ostanovitIZhdat();
+    else
+        wait();
+}
 
 void TThread_ZagrCombo::run()
 {
@@ -633,7 +647,13 @@ TThread_ZagrComboV::TThread_ZagrComboV(int zapros, KopiyaDlyaCombo kopiya, QObje
     start();
 }
 
-TThread_ZagrComboV::~TThread_ZagrComboV() { ostanovitIZhdat(); }
+TThread_ZagrComboV::~TThread_ZagrComboV()
+{
+    if (!isFinished())
+        ostanovitIZhdat();
+    else
+        wait();
+}
 
 void TThread_ZagrComboV::run()
 {
@@ -650,7 +670,13 @@ TThread_ZagrComboC::TThread_ZagrComboC(int zapros, KopiyaDlyaCombo kopiya, QObje
     start();
 }
 
-TThread_ZagrComboC::~TThread_ZagrComboC() { ostanovitIZhdat(); }
+TThread_ZagrComboC::~TThread_ZagrComboC()
+{
+    if (!isFinished())
+        ostanovitIZhdat();
+    else
+        wait();
+}
 
 void TThread_ZagrComboC::run()
 {

@@ -159,6 +159,17 @@ void UdalSI(TAForm1 *w, int nom)
     if (RezhimBD == 2) {
         rec->Udal = true;
         master->Udal = true;
+        // Gone from both tabs at once: the tab not rebuilt below must not keep a
+        // row whose master is deleted.
+        for (int n : {1, 2}) {
+            if (n == w->PageControl->currentIndex() + 1)
+                continue;
+            SpisokSI &l = n == 1 ? SpisSI1 : SpisSI2;
+            const size_t bylo = l.size();
+            std::erase_if(l, [p](const auto &x) { return x->PozLis == p; });
+            if (l.size() != bylo)
+                UstKolichestvoStrok(n, int(l.size()));
+        }
     } else {
         if (TekZapSI == master)
             TekZapSI = nullptr;

@@ -438,17 +438,52 @@ void ObnovSpisok2(bool nazv)
 
 // --- the look ---
 
+QFont ShriftSpiskov(const QFont &baza)
+{
+    QFont f = baza;
+    const QString imya = ShriftSI.Na.trimmed();
+    if (!imya.isEmpty())
+        f.setFamily(imya);
+    if (ShriftSI.Si > 0)
+        f.setPointSize(ShriftSI.Si);
+    f.setBold(ShriftSI.St.fsBold);
+    f.setItalic(ShriftSI.St.fsItalic);
+    f.setUnderline(ShriftSI.St.fsUnderline);
+    f.setStrikeOut(ShriftSI.St.fsStrikeOut);
+    if (ShriftSI.Pi == TFontPitch::fpFixed) {
+        f.setFixedPitch(true);
+        f.setStyleHint(QFont::Monospace);
+    } else if (ShriftSI.Pi == TFontPitch::fpVariable) {
+        f.setFixedPitch(false);
+    }
+    return f;
+}
+
 void UstShrift()
 {
+    // Too small to read in a list: the stored record itself is raised.
+    if (ShriftSI.Si < 8)
+        ShriftSI.Si = 8;
     TAForm1 *w = AForm1();
     if (!w)
         return;
-    // The stored list font comes with the settings file; until then the lists
-    // keep the window's (the skin's) font, as with IspFontUmolt on.
-    QFont f = w->font();
+    // A system colour (high byte set) is the skin's own text colour.
+    const bool svoiCvet = (uint32_t(ShriftSI.Co) & 0xFF000000u) == 0;
     for (QTableView *v : {w->ListView1, w->ListView2}) {
-        v->setFont(f);
-        v->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+        if (!v)
+            continue;
+        if (IspFontUmolt) {
+            // Nothing of its own: font and colours come from the window (the skin).
+            v->setFont(QFont());
+            v->setPalette(QPalette());
+        } else {
+            v->setFont(ShriftSpiskov(w->font()));
+            QPalette pal;
+            if (svoiCvet)
+                pal.setColor(QPalette::Text, platform::colorFromRef(uint32_t(ShriftSI.Co)));
+            v->setPalette(pal);
+        }
+        v->verticalHeader()->setDefaultSectionSize(QFontMetrics(v->font()).height() + 4);
     }
 }
 

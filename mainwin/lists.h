@@ -5,6 +5,7 @@
 #include "core/records.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <vector>
 
 class QTableView;
@@ -83,6 +84,9 @@ void ObnovSpisok2(bool nazv);
 // Status text "Строка n из m".
 QString TekstStroki(int row, int kolvo);
 
+// The stored list font ShriftSI over a base font (charset has no meaning here).
+QFont ShriftSpiskov(const QFont &baza);
+// Applies ShriftSI to both lists, or the window's font when IspFontUmolt is on.
 void UstShrift();
 void UstSkin(int n);
 void UstPanelv2();

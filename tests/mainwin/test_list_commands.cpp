@@ -228,14 +228,34 @@ void TestListCommands::udalenieLokalnoISet()
     QCOMPARE(SpisSI2[0]->PozLis, 1);   // the other tab still points at C
     QVERIFY(FlagIzmen);
 
-    // Network: marked, not removed.
+    // Network: marked, not removed, and gone from both tabs.
     RezhimBD = 2;
     Pok_Pedpr = 0;
     s.spiski();
+    SpisSI2.clear();
+    SpisSI2.push_back(NovayaKopiyaSI(*SpisSI1[0]));
+    SpisSI2.push_back(NovayaKopiyaSI(*SpisSI1[1]));
     s.vybrat(1, 0);
     UdalSI(s.w.get(), 1);
     QCOMPARE(SpisSI.size(), size_t(2));
     QVERIFY(SpisSI[0]->Udal);
+    QCOMPARE(SpisSI1.size(), size_t(1));
+    QCOMPARE(SpisSI1[0]->ID_SI, SpisSI[1]->ID_SI);
+    QCOMPARE(SpisSI2.size(), size_t(1));
+    QCOMPARE(SpisSI2[0]->ID_SI, SpisSI[1]->ID_SI);
+    // From the second tab likewise.
+    s.spiski();
+    s.w->PageControl->setCurrentIndex(1);
+    s.m2.setRowCount(int(SpisSI2.size()));
+    s.vybrat(2, 0);
+    UdalSI(s.w.get(), 2);
+    QVERIFY(SpisSI[1]->Udal);
+    for (const auto &x : SpisSI1)
+        QVERIFY(x->ID_SI != SpisSI[1]->ID_SI);
+    QVERIFY(SpisSI2.empty());
+    s.w->PageControl->setCurrentIndex(0);
+    SpisSI[1]->Udal = false;
+    s.spiski();
     // No right to delete: nothing.
     PravaPolz = 3;
     s.vybrat(1, 1);
@@ -367,10 +387,32 @@ void TestListCommands::perezagruzkaSOshibkoi()
     M_PereZagrDanClick(s.w.get());
     QCOMPARE(zagruzok, 0);
     QVERIFY(s.okna[0].contains(QStringLiteral("Сохранить изменения до перезагрузки данных?")));
+    // A load that succeeds replaces the register and starts both tabs from the top.
+    s.otvety = {platform::Answer::No};
+    VybrStroka[0] = 1;
+    s.w->FiltrSost[0] = 1;
+    SpisSI2.push_back(NovayaKopiyaSI(*SpisSI[0]));
+    bool pustye = false;
+    ZagruzkaPerezagruzki = [&](bool, bool, bool, QString *) -> bool {
+        ++zagruzok;
+        pustye = SpisSI1.empty() && SpisSI2.empty();   // the views were emptied first
+        SpisSI.clear();
+        s.dobavit(QStringLiteral("N"), 77);
+        return true;
+    };
+    M_PereZagrDanClick(s.w.get());
+    QCOMPARE(zagruzok, 1);
+    QVERIFY(pustye);
+    QCOMPARE(SpisSI.size(), size_t(1));
+    QCOMPARE(SpisSI1.size(), size_t(1));
+    QCOMPARE(SpisSI1[0]->ID_SI, 77);
+    QCOMPARE(VybrStroka[0], 0);
+    QCOMPARE(s.w->FiltrSost[0], 0);
+    QVERIFY(s.w->knopka(QStringLiteral("Vihod"))->isEnabled());
     // Local mode: the command does nothing.
     RezhimBD = 0;
     M_PereZagrDanClick(s.w.get());
-    QCOMPARE(zagruzok, 0);
+    QCOMPARE(zagruzok, 1);
 }
 
 void TestListCommands::pokazatVse()

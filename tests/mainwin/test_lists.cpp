@@ -361,6 +361,43 @@ private slots:
             }
         }
     }
+
+    void shriftSpiskov()
+    {
+        // A stored font too small is raised in the record, then shown in both lists.
+        ShriftSI = TFon{204, 0x0000FF, -9, QStringLiteral("DejaVu Sans Mono"), TFontPitch::fpFixed, 6,
+                        TFontStyles{true, true, false, true}};
+        IspFontUmolt = 0;
+        UstShrift();
+        QCOMPARE(ShriftSI.Si, 8);
+        for (QTableView *v : {w->ListView1, w->ListView2}) {
+            const QFont f = v->font();
+            QCOMPARE(f.family(), QStringLiteral("DejaVu Sans Mono"));
+            QCOMPARE(f.pointSize(), 8);
+            QVERIFY(f.bold() && f.italic() && f.strikeOut() && !f.underline());
+            QVERIFY(f.fixedPitch());
+            QCOMPARE(v->palette().color(QPalette::Text), QColor(255, 0, 0));   // COLORREF 0x0000FF
+            QVERIFY(v->verticalHeader()->defaultSectionSize() >= QFontMetrics(f).height());   // rows fit it
+        }
+        // A larger size stays as stored; a system colour leaves the skin's text colour.
+        ShriftSI.Si = 14;
+        ShriftSI.Co = int(0xFF000008u);   // clWindowText
+        ShriftSI.St = TFontStyles{};
+        UstShrift();
+        QCOMPARE(ShriftSI.Si, 14);
+        QCOMPARE(w->ListView2->font().pointSize(), 14);
+        QVERIFY(!w->ListView2->font().bold());
+        QCOMPARE(w->ListView2->palette().color(QPalette::Text), w->palette().color(QPalette::Text));
+        // The default font: the lists take the window's font and colours again.
+        ShriftSI.Co = 0x0000FF;
+        UstShrift();
+        IspFontUmolt = 1;
+        UstShrift();
+        for (QTableView *v : {w->ListView1, w->ListView2}) {
+            QCOMPARE(v->font(), w->font());
+            QCOMPARE(v->palette().color(QPalette::Text), w->palette().color(QPalette::Text));
+        }
+    }
 };
 
 QTEST_MAIN(TestLists)
