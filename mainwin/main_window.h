@@ -46,6 +46,7 @@ public:
     void VklTaimery(bool on);
     void ProvSvyaz();
     void TimerProvIzmSIvBDTimer();
+    void TimerAutoSohrTimer();
 
     // Inactivity lock and the notification area.
     void AvtoBlok();
@@ -53,6 +54,7 @@ public:
     void ustTray();
     void ZakrytBezSohraneniya();
     QSystemTrayIcon *TrayIcon = nullptr;
+    QSystemTrayIcon *SvyazTray = nullptr;   // the frame's tray-icon link
 
     // Additional reports (run by the report code).
     void DopOtchetClick(int id);
