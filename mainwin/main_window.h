@@ -116,6 +116,7 @@ private:
     void ustanovitSetevyeHuki();   // the watcher tick and the hooks of network loading
 
     QList<QPointer<QWidget>> skrytyeOkna;   // hidden by the lock
+    QList<QPointer<QWidget>> skrytyeChasti; // contents of modal windows hidden by the lock
     bool zavershit = false;
     bool pervyiPokaz = true;
     bool zakryt = false;

@@ -7,6 +7,8 @@
 #include "core/common.h"
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <QDialog>
+#include <QLineEdit>
 #include "mainwin/pending.h"
 #include "platform/dialogs.h"
 
@@ -188,6 +190,36 @@ private slots:
         QCOMPARE(platform::textDialogClientWidth(), 400);
         QVERIFY(w.TrayIcon);
         QCOMPARE(w.SvyazTray, w.TrayIcon);
+    }
+
+    void lockKeepsAnOpenModalDialog()
+    {
+        TAForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PAROLUser = "pw";
+        QDialog d(&w);
+        auto *pole = new QLineEdit(&d);
+        pole->setText(QStringLiteral("typed"));
+        bool skryto = false;
+        platform::setInputHandler([&](const platform::InputRequest &, QString *a) {
+            skryto = !pole->isVisible();
+            *a = "pw";
+            return true;
+        });
+        QTimer::singleShot(50, &w, [&] {
+            w.Timer_AutoBlok->start();
+            w.AvtoBlok();
+            QTimer::singleShot(0, &d, [&] {
+                QVERIFY(pole->isVisible());
+                d.accept();
+            });
+        });
+        QCOMPARE(d.exec(), int(QDialog::Accepted));   // not cancelled by the lock
+        QVERIFY(skryto);
+        QCOMPARE(pole->text(), QStringLiteral("typed"));
+        w.Timer_AutoBlok->stop();
+        platform::setInputHandler({});
     }
 
     void keyPressRestartsTheLockTimerButMovementDoesNot()
