@@ -76,6 +76,9 @@ TAForm1::TAForm1()
 
 TAForm1::~TAForm1()
 {
+    // The ends without a shut-down (refused login, auto-close, the lock) still
+    // must not destroy a running worker with the window.
+    OstanovitPotoki();
     if (g_okno == this)
         g_okno = nullptr;
 }

@@ -36,6 +36,9 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // Stops and frees every worker thread (the shut-down's last part; also on
+    // destruction, for the ends that skip the shut-down).
+    void OstanovitPotoki();
 
     void M_VihodClick();
     void VihodClick();

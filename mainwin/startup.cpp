@@ -229,9 +229,15 @@ void TAForm1::FormClose()
     Timer2->stop();
     shag("SohrVse", [] { SohrVse(true); });                                // G.1
     shag("ZapisLog", [] { ZapisLog(1); });                                 // G.2
-    shag("ZagrComboC", [this] { OstanovitZagrComboC(this); });             // G.4, G.5
-    shag("email", [] { OstanovitEmail(); });                               // G.5 (the e-mail pass)
-    for (QPointer<QThread> *p : {&PotokZagrComboC, &PotokO, &PotokOEm, &PotokIzmSIvBD}) { // G.4, G.5
+    OstanovitPotoki();                                                     // G.4, G.5
+    shag("Avtozapusk", [] { Avtozapusk(); });                              // G.6
+}
+
+void TAForm1::OstanovitPotoki()
+{
+    shag("ZagrComboC", [this] { OstanovitZagrComboC(this); });
+    shag("email", [] { OstanovitEmail(); });
+    for (QPointer<QThread> *p : {&PotokZagrComboC, &PotokO, &PotokOEm, &PotokIzmSIvBD}) {
         shag("potok", [p] {
             if (QThread *t = p->data()) {
                 t->requestInterruption();
@@ -241,7 +247,6 @@ void TAForm1::FormClose()
             }
         });
     }
-    shag("Avtozapusk", [] { Avtozapusk(); });                              // G.6
 }
 
 void TAForm1::M_VihodClick()
