@@ -39,19 +39,23 @@ TAForm6::TAForm6()
     OfficeComboBox_FIO->setMinimumWidth(320);
     Label_FIO = new QLabel(this);
     Label_FIO->setObjectName(QStringLiteral("Label_FIO"));
+    Label_FIO->setText(QStringLiteral("ФИО"));
     PasswordEdit_Parol = new QLineEdit(this);
     PasswordEdit_Parol->setObjectName(QStringLiteral("PasswordEdit_Parol"));
     PasswordEdit_Parol->setEchoMode(QLineEdit::Password);
     Label_Parol = new QLabel(this);
     Label_Parol->setObjectName(QStringLiteral("Label_Parol"));
+    Label_Parol->setText(QStringLiteral("Пароль"));
     Edit_Soob = new QLineEdit(this);
     Edit_Soob->setObjectName(QStringLiteral("Edit_Soob"));
     Edit_Soob->hide();
     Button_OK = new QPushButton(this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_OK->setText(QStringLiteral("Применить"));
     Button_OK->setDefault(true);
     Button_Otmen = new QPushButton(this);
     Button_Otmen->setObjectName(QStringLiteral("Button_Otmen"));
+    Button_Otmen->setText(QStringLiteral("Отмена"));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(120000);
@@ -62,7 +66,7 @@ TAForm6::TAForm6()
     g->addWidget(OfficeComboBox_FIO, 0, 1, 1, 2);
     g->addWidget(Label_Parol, 1, 0);
     g->addWidget(PasswordEdit_Parol, 1, 1, 1, 2);
-    g->addWidget(Edit_Soob, 2, 1, 1, 2);
+    g->addWidget(Edit_Soob, 1, 1, 1, 2);   // over the password edit, in its place
     g->addWidget(Button_OK, 3, 1);
     g->addWidget(Button_Otmen, 3, 2);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -85,6 +89,7 @@ void TAForm6::FormCreate()
     if (RezhimBD != 2) {
         setWindowTitle(tekst(152, "Ввод пароля"));
         OfficeComboBox_FIO->addItem(FIOUser + QStringLiteral("  -  ") + M_Nazva);
+        OfficeComboBox_FIO->setItemData(0, 22, Qt::UserRole);
         vybor = 0;
     } else {
         if (RezhimKart == 15) {
@@ -117,10 +122,21 @@ void TAForm6::FormCreate()
         vybor = IndPoluch;
     OfficeComboBox_FIO->setCurrentIndex(vybor < OfficeComboBox_FIO->count() ? vybor : -1);
 
-    Label_FIO->setText(tekst(156, "ФИО"));
-    Label_Parol->setText(RezhimKart == 25 ? tekst(476, "Сообщение") : tekst(157, "Пароль"));
-    Button_OK->setText(tekst(121, "Применить"));
-    Button_Otmen->setText(tekst(122, "Отмена"));
+    // Checked captions: the first bad text is reported and the rest keep their
+    // design values; the sound only after all four were set.
+    QString s;
+    if (ProvTekstYaz(s, 156, 10, 1))
+        return;
+    Label_FIO->setText(s);
+    if (RezhimKart == 25 ? ProvTekstYaz(s, 476, 15, 1) : ProvTekstYaz(s, 157, 10, 1))
+        return;
+    Label_Parol->setText(s);
+    if (ProvTekstYaz(s, 121, 15, 1))
+        return;
+    Button_OK->setText(s);
+    if (ProvTekstYaz(s, 122, 15, 1))
+        return;
+    Button_Otmen->setText(s);
     Zvuk();
 }
 

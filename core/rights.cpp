@@ -26,10 +26,9 @@ SostPrav RaschitatPrava()
 bool ProverkaParolya(const QString &parol, const std::function<bool(int, QString *)> &sprosit)
 {
     for (int n = 3; n >= 1; --n) {
+        // A cancelled prompt is a failed attempt, even against an empty password.
         QString vvod;
-        if (!sprosit(n, &vvod))
-            vvod.clear();
-        if (vvod == parol)
+        if (sprosit(n, &vvod) && vvod == parol)
             return true;
     }
     return false;

@@ -39,16 +39,31 @@ void TAForm1::AvtoBlok()
     Timer_AutoBlok->stop();
     PageControl->hide();
     // Every other open window (a card, a dialog) is hidden too while locked.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible()) {
+    // Hiding a modal window would end its exec() as a cancel and lose what was
+    // typed there, so a modal window keeps its frame and only its contents go.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible())
+            continue;
+        if (w->isModal() || w->windowModality() != Qt::NonModal) {
+            for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!c->isWindow() && c->isVisible()) {
+                    skrytyeChasti << c;
+                    c->hide();
+                }
+        } else {
             skrytyeOkna << w;
             w->hide();
         }
+    }
     auto pokazat = [this] {
         for (const QPointer<QWidget> &w : std::as_const(skrytyeOkna))
             if (w)
                 w->show();
         skrytyeOkna.clear();
+        for (const QPointer<QWidget> &c : std::as_const(skrytyeChasti))
+            if (c)
+                c->show();
+        skrytyeChasti.clear();
     };
     if (!(TrayIcon && TrayIcon->isVisible())) {
         const bool ok = ProverkaParolya(PAROLUser, [](int n, QString *vvod) {

@@ -6,6 +6,7 @@
 #include "core/ui_hooks.h"
 #include "platform/skins.h"
 #include "mainwin/filter.h"
+#include "mainwin/hints.h"
 #include "mainwin/lists.h"
 #include "platform/alert_window.h"
 #include "platform/tag.h"
@@ -54,6 +55,9 @@ TAForm1::TAForm1()
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
+    uiHooks().ustPodpis = [](const QString &imya, int chto, const QString &t) {
+        UstPodpisOkna(AForm1(), imya, chto, t);
+    };
     podklyuchitEmail();
     ustanovitSetevyeHuki();
     nastrHooks().primenOkno = [this](int left, int top, int height, int width) {
@@ -72,6 +76,9 @@ TAForm1::TAForm1()
 
 TAForm1::~TAForm1()
 {
+    // The ends without a shut-down (refused login, auto-close, the lock) still
+    // must not destroy a running worker with the window.
+    OstanovitPotoki();
     if (g_okno == this)
         g_okno = nullptr;
 }
@@ -279,7 +286,7 @@ void TAForm1::postroitPanelInstrumentov()
     knopka(QStringLiteral("Na_Print"))->setCheckable(true);
     knopka(QStringLiteral("SohranF"))->setCheckable(true);
     connect(knopka(QStringLiteral("Vihod")), &QToolButton::clicked, this, [this] { VihodClick(); });
-    knopka(QStringLiteral("Nastroiki"))->setToolTip(QStringLiteral(" Настройки "));
+    UstPodskazku(knopka(QStringLiteral("Nastroiki")), QStringLiteral(" Настройки "));
     connect(knopka(QStringLiteral("Nastroiki")), &QToolButton::clicked, this, [] { OtkrNastr(); });
 }
 

@@ -36,6 +36,9 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // Stops and frees every worker thread (the shut-down's last part; also on
+    // destruction, for the ends that skip the shut-down).
+    void OstanovitPotoki();
 
     void M_VihodClick();
     void VihodClick();
@@ -46,6 +49,7 @@ public:
     void VklTaimery(bool on);
     void ProvSvyaz();
     void TimerProvIzmSIvBDTimer();
+    void TimerAutoSohrTimer();
 
     // Inactivity lock and the notification area.
     void AvtoBlok();
@@ -53,6 +57,7 @@ public:
     void ustTray();
     void ZakrytBezSohraneniya();
     QSystemTrayIcon *TrayIcon = nullptr;
+    QSystemTrayIcon *SvyazTray = nullptr;   // the frame's tray-icon link
 
     // Additional reports (run by the report code).
     void DopOtchetClick(int id);
@@ -114,6 +119,7 @@ private:
     void ustanovitSetevyeHuki();   // the watcher tick and the hooks of network loading
 
     QList<QPointer<QWidget>> skrytyeOkna;   // hidden by the lock
+    QList<QPointer<QWidget>> skrytyeChasti; // contents of modal windows hidden by the lock
     bool zavershit = false;
     bool pervyiPokaz = true;
     bool zakryt = false;

@@ -3,8 +3,6 @@
 #include "core/settings_file.h"
 // Until the data file lands, a save writes the settings.
 void SohrVse(bool) { if (ZapuskGotov) ZapisNastr(true); }
-void Podskazki() {}
-void OchistDiag() {}
 // --- used by the list commands ---
 #include "core/app_state.h"
 void SohrVseP() {}

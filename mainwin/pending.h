@@ -4,8 +4,7 @@
 class TAForm1;
 void SohrVse(bool polnoe);
 void PrimenPrava();
-void Podskazki();
-void OchistDiag();
+#include "mainwin/chart_data.h"   // OchistDiag
 
 // --- used by the list commands ---
 #include <QString>

@@ -2,11 +2,16 @@
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
 #include "mainwin/lists.h"
+#include "mainwin/hints.h"
 
 #include "core/rights.h"
 #include "core/settings.h"
 
+#include "platform/dialogs.h"
+
 #include <QAction>
+#include <algorithm>
+#include <cmath>
 #include <QToolButton>
 
 void PrimenPrava()
@@ -47,5 +52,10 @@ void PrimenPrava()
     vis("PM_EmailVladelc2", s.emailVladelcu);
     UstShrift();
     Podskazki();
+    // The text input dialog: half the main window wide, at least 400.
+    platform::setTextDialogClientWidth(std::max(400, int(std::lrint(w->width() / 2.0))));
     w->ustTray();
+    // The frame keeps its own link to the tray icon only while minimising goes
+    // to the taskbar.
+    w->SvyazTray = SvorTray ? nullptr : w->TrayIcon;
 }

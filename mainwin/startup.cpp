@@ -36,6 +36,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -120,6 +121,8 @@ void TAForm1::ustanovitZagolovok()
     ImyaOtpravitelyaPochty = t.trimmed();
     QGuiApplication::setApplicationDisplayName(QString());
     QCoreApplication::setApplicationName(t);
+    if (TrayIcon)
+        TrayIcon->setToolTip(t);
 }
 
 void TAForm1::primenitRoli()
@@ -134,7 +137,11 @@ void TAForm1::primenitRoli()
         else if (RolPolz == 3)
             r1->setText(TekstYaz(521).isEmpty() ? QStringLiteral("Редактировать владельцев СИ")
                                                 : TekstYaz(521));
-        punkt(QStringLiteral("PM_Redakt2"))->setText(r1->text());
+        r1->setProperty("ImageIndex", 26);
+        QAction *r2 = punkt(QStringLiteral("PM_Redakt2"));
+        r2->setText(r1->text());
+        r2->setProperty("ImageIndex", 26);
+        r2->setIcon(r1->icon());
         punkt(QStringLiteral("PM_GrupIzm2"))->setEnabled(false);
     }
     if (RolPolz == 3) {
@@ -222,9 +229,15 @@ void TAForm1::FormClose()
     Timer2->stop();
     shag("SohrVse", [] { SohrVse(true); });                                // G.1
     shag("ZapisLog", [] { ZapisLog(1); });                                 // G.2
-    shag("ZagrComboC", [this] { OstanovitZagrComboC(this); });             // G.4, G.5
-    shag("email", [] { OstanovitEmail(); });                               // G.5 (the e-mail pass)
-    for (QPointer<QThread> *p : {&PotokZagrComboC, &PotokO, &PotokOEm, &PotokIzmSIvBD}) { // G.4, G.5
+    OstanovitPotoki();                                                     // G.4, G.5
+    shag("Avtozapusk", [] { Avtozapusk(); });                              // G.6
+}
+
+void TAForm1::OstanovitPotoki()
+{
+    shag("ZagrComboC", [this] { OstanovitZagrComboC(this); });
+    shag("email", [] { OstanovitEmail(); });
+    for (QPointer<QThread> *p : {&PotokZagrComboC, &PotokO, &PotokOEm, &PotokIzmSIvBD}) {
         shag("potok", [p] {
             if (QThread *t = p->data()) {
                 t->requestInterruption();
@@ -234,7 +247,6 @@ void TAForm1::FormClose()
             }
         });
     }
-    shag("Avtozapusk", [] { Avtozapusk(); });                              // G.6
 }
 
 void TAForm1::M_VihodClick()

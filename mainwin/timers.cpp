@@ -9,6 +9,8 @@
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
 #include "core/settings.h"
+#include "core/messages.h"
+#include "mainwin/pending.h"
 
 #include <QTabWidget>
 #include <algorithm>
@@ -68,9 +70,19 @@ void TAForm1::TimerProvIzmSIvBDTimer()
     }
 }
 
+void TAForm1::TimerAutoSohrTimer()
+{
+    VklTaimery(false);
+    SohrVseP();
+    VklTaimery(true);
+    Zvuk();
+}
+
 void TAForm1::ustanovitSetevyeHuki()
 {
     connect(TimerProvIzmSIvBD, &QTimer::timeout, this, [this] { TimerProvIzmSIvBDTimer(); });
+    connect(Timer_ProvSoob, &QTimer::timeout, this, [this] { ProvSvyaz(); });
+    connect(TimerAutoSohr, &QTimer::timeout, this, [this] { TimerAutoSohrTimer(); });
     uiHooks().zapolnSpisok1 = [](bool nazv) { ZapolnSpisok1(nazv); };
     uiHooks().obnovitAktivnyiSpisok = [this] {
         if (!PageControl || PageControl->currentIndex() == 0)

@@ -123,6 +123,10 @@ namespace platform {
 
 void setInputHandler(InputHandler handler) { g_inputHandler = std::move(handler); }
 
+namespace {
+int g_textDialogWidth = 0;
+}
+
 bool askText(const InputRequest &req, QString *answer)
 {
     logBox(BoxRequest{req.caption, req.label});
@@ -137,13 +141,20 @@ bool askText(const InputRequest &req, QString *answer)
     }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
-    bool ok = false;
-    const QString t = QInputDialog::getText(nullptr, req.caption, req.label,
-                                            req.password ? QLineEdit::Password : QLineEdit::Normal,
-                                            req.text, &ok);
+    QInputDialog d;
+    d.setWindowTitle(req.caption);
+    d.setLabelText(req.label);
+    d.setTextEchoMode(req.password ? QLineEdit::Password : QLineEdit::Normal);
+    d.setTextValue(req.text);
+    if (!req.password && g_textDialogWidth > 0)
+        d.resize(g_textDialogWidth, d.sizeHint().height());
+    const bool ok = d.exec() == QDialog::Accepted;
     if (ok)
-        *answer = t;
+        *answer = d.textValue();
     return ok;
 }
+
+void setTextDialogClientWidth(int width) { g_textDialogWidth = width; }
+int textDialogClientWidth() { return g_textDialogWidth; }
 
 } // namespace platform

@@ -42,6 +42,9 @@ struct InputRequest {
 using InputHandler = std::function<bool(const InputRequest &, QString *answer)>;
 void setInputHandler(InputHandler handler);
 bool askText(const InputRequest &req, QString *answer);
+// The client width of the (non-password) text input dialog; 0 leaves Qt's size.
+void setTextDialogClientWidth(int width);
+int textDialogClientWidth();
 
 // Out-of-process seam: VESTLN_DIALOG_ANSWERS may also answer input dialogs.
 // Returns true and the next answer text when the environment drives the program.

@@ -1,9 +1,12 @@
 #include "admin/login_dialog.h"
 #include "core/app_state.h"
+#include "core/language.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
@@ -15,6 +18,7 @@ private slots:
     void init()
     {
         SbrosSostoyaniya();
+        UstTablicu(VstroennayaTablica(0));
         boxes.clear();
         platform::setDialogHandler([this](const platform::BoxRequest &r) {
             boxes << r.text.trimmed();
@@ -72,6 +76,48 @@ private slots:
         d.Button_OtmenClick();
         QCOMPARE(VremNom, 0);
         QVERIFY(!d.zavershitProgrammu());
+    }
+
+    void captionsAreCheckedAgainstTheirLimits()
+    {
+        RezhimKart = 0;
+        FIOUser = QStringLiteral("Петров");
+        Isp_zvuk = 1;
+        const QStringList rus = VstroennayaTablica(0);
+        {
+            TAForm6 d;
+            QCOMPARE(d.Label_FIO->text(), rus[156]);
+            QCOMPARE(d.Label_Parol->text(), rus[157]);
+            QCOMPARE(d.Button_OK->text(), rus[121]);
+            QCOMPARE(d.Button_Otmen->text(), rus[122]);
+            QCOMPARE(d.OfficeComboBox_FIO->itemData(0, Qt::UserRole).toInt(), 22);
+            QVERIFY(boxes.isEmpty());
+        }
+        // Text 157 longer than its 10 characters: one language error, the
+        // captions after it keep their design values.
+        struct Sluchai {
+            int stroka;
+            QString tekst;
+        };
+        for (const Sluchai &c : {Sluchai{157, QStringLiteral("Пароль пользователя")}, Sluchai{157, QString()},
+                                 Sluchai{121, QStringLiteral("Применить сейчас же")}}) {
+            QStringList t = rus;
+            t[c.stroka] = c.tekst;
+            t[156] = QStringLiteral("Имя");
+            t[122] = QStringLiteral("Выйти");
+            UstTablicu(t);
+            boxes.clear();
+            const int zvukiDo = platform::beepCount();
+            TAForm6 d;
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY(boxes[0].startsWith(QStringLiteral("Ошибка доступа к файлу. Строка %1").arg(c.stroka + 1)));
+            QCOMPARE(d.Label_FIO->text(), QStringLiteral("Имя"));
+            QCOMPARE(d.Button_Otmen->text(), QStringLiteral("Отмена"));
+            if (c.stroka == 157)
+                QCOMPARE(d.Label_Parol->text(), QStringLiteral("Пароль"));
+            QCOMPARE(platform::beepCount() - zvukiDo, 1);   // the error box only, no information sound
+        }
+        UstTablicu(rus);
     }
 };
 

@@ -2,6 +2,13 @@
 #include "core/rights.h"
 #include "core/settings.h"
 #include "mainwin/main_window.h"
+#include "mainwin/hints.h"
+#include "core/language.h"
+#include "core/common.h"
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QDialog>
+#include <QLineEdit>
 #include "mainwin/pending.h"
 #include "platform/dialogs.h"
 
@@ -96,6 +103,11 @@ private slots:
         QCOMPARE(calls, 3);
         QVERIFY(ProverkaParolya(" pw ", answers({" pw "})));   // exactly as typed
         QCOMPARE(calls, 1);
+        // A cancelled prompt fails even when the password is empty.
+        QVERIFY(!ProverkaParolya("", answers({"<cancel>", "<cancel>", "<cancel>"})));
+        QCOMPARE(calls, 3);
+        QVERIFY(ProverkaParolya("", answers({"<cancel>", ""})));
+        QCOMPARE(calls, 2);
     }
 
     void lockHidesListsUntilThePasswordIsGiven()
@@ -120,6 +132,93 @@ private slots:
         QVERIFY(asked[1].endsWith(": 2"));
         QVERIFY(w.PageControl->isVisible());
         QVERIFY(w.Timer_AutoBlok->isActive());
+        platform::setInputHandler({});
+    }
+
+    void hintsFollowTheOption()
+    {
+        TAForm1 w;
+        QToolButton *b = w.knopka(QStringLiteral("Nastroiki"));
+        QVERIFY(!b->toolTip().isEmpty());
+        const QString hint = b->toolTip();
+        PokHint = 0;
+        PrimenPrava();
+        QVERIFY(b->toolTip().isEmpty());
+        QCOMPARE(b->property(kSvoistvoPodskazki).toString(), hint);
+        // A filter button keeps its hint too.
+        QToolButton *f = w.findChild<QToolButton *>(QStringLiteral("Button_Namm"));
+        QVERIFY(f);
+        QVERIFY(f->toolTip().isEmpty());
+        PokHint = 1;
+        PrimenPrava();
+        QCOMPARE(b->toolTip(), hint);
+        QVERIFY(!f->toolTip().isEmpty());
+        // A hint that arrives from the language table while hints are off stays hidden.
+        PokHint = 0;
+        UstPodskazku(b, QStringLiteral(" Другое "));
+        QVERIFY(b->toolTip().isEmpty());
+        PokHint = 1;
+        Podskazki();
+        QCOMPARE(b->toolTip(), QStringLiteral(" Другое "));
+    }
+
+    void languageCaptionsReachTheWindow()
+    {
+        TAForm1 w;
+        QStringList t = VstroennayaTablica(0);
+        t[18] = QStringLiteral("Quit");
+        t[56] = QStringLiteral("All");
+        UstTablicu(t);
+        QVERIFY(PodpisiGlavnogoOkna());
+        QCOMPARE(w.punkt(QStringLiteral("M_Vihod"))->text(), QStringLiteral("Quit"));
+        QCOMPARE(w.knopka(QStringLiteral("Vihod"))->toolTip(), Probely(QStringLiteral("Quit")));
+        QCOMPARE(w.PageControl->tabText(0), QStringLiteral("All"));
+        UstTablicu(VstroennayaTablica(0));
+    }
+
+    void textDialogWidthAndTrayLink()
+    {
+        TAForm1 w;
+        w.resize(1101, 700);
+        SvorTray = 1;
+        PrimenPrava();
+        QCOMPARE(platform::textDialogClientWidth(), 550);   // 550.5 rounds to even
+        QVERIFY(w.SvyazTray == nullptr);
+        w.resize(600, 500);
+        SvorTray = 0;
+        PrimenPrava();
+        QCOMPARE(platform::textDialogClientWidth(), 400);
+        QVERIFY(w.TrayIcon);
+        QCOMPARE(w.SvyazTray, w.TrayIcon);
+    }
+
+    void lockKeepsAnOpenModalDialog()
+    {
+        TAForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PAROLUser = "pw";
+        QDialog d(&w);
+        auto *pole = new QLineEdit(&d);
+        pole->setText(QStringLiteral("typed"));
+        bool skryto = false;
+        platform::setInputHandler([&](const platform::InputRequest &, QString *a) {
+            skryto = !pole->isVisible();
+            *a = "pw";
+            return true;
+        });
+        QTimer::singleShot(50, &w, [&] {
+            w.Timer_AutoBlok->start();
+            w.AvtoBlok();
+            QTimer::singleShot(0, &d, [&] {
+                QVERIFY(pole->isVisible());
+                d.accept();
+            });
+        });
+        QCOMPARE(d.exec(), int(QDialog::Accepted));   // not cancelled by the lock
+        QVERIFY(skryto);
+        QCOMPARE(pole->text(), QStringLiteral("typed"));
+        w.Timer_AutoBlok->stop();
         platform::setInputHandler({});
     }
 

@@ -7,6 +7,9 @@
 #include "core/language.h"
 #include "core/startup_logic.h"
 #include "mainwin/main_window.h"
+#include "mainwin/chart_data.h"
+#include "core/clock.h"
+#include <QSystemTrayIcon>
 #include "platform/dialogs.h"
 #include "platform/tag.h"
 
@@ -14,6 +17,7 @@
 #include <QAction>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QThread>
 #include <QToolButton>
 #include <QtTest>
 
@@ -142,6 +146,63 @@ private slots:
         QCOMPARE(w.punkt(QStringLiteral("PM_GrupIzm2"))->isEnabled(), rol == 4);
         if (rol == 5)
             QCOMPARE(PravaPolz, 0);
+        if (rol != 4) {
+            // The second list's item takes the first one's caption and picture.
+            QCOMPARE(w.punkt(QStringLiteral("PM_Redakt2"))->text(), w.punkt(QStringLiteral("PM_Redakt1"))->text());
+            for (const char *n : {"PM_Redakt1", "PM_Redakt2"})
+                QCOMPARE(w.punkt(QString::fromLatin1(n))->property("ImageIndex").toInt(), 26);
+        }
+    }
+
+    void titleReachesTheTrayHint()
+    {
+        TAForm1 w;
+        w.FormCreate();
+        QVERIFY(w.TrayIcon);
+        QVERIFY(w.windowTitle().startsWith(QStringLiteral(" Весталон 2.3  ")));
+        QCOMPARE(w.TrayIcon->toolTip(), w.windowTitle());
+    }
+
+    void startUpClearsTheChartData()
+    {
+        DannieDiag1[1] = 5;
+        DannieDiag2[120] = 7;
+        PodpisDiag[3] = QStringLiteral("Цех");
+        TAForm1 w;
+        w.FormCreate();
+        for (int i = 1; i <= kStolbcovDiag; ++i) {
+            QCOMPARE(int(DannieDiag1[size_t(i)]), 0);
+            QCOMPARE(int(DannieDiag2[size_t(i)]), 0);
+            QVERIFY(PodpisDiag[size_t(i)].isEmpty());
+        }
+    }
+
+    void autosaveAndKeepAliveTicks()
+    {
+        TAForm1 w;
+        ZapuskGotov = true;
+        Isp_zvuk = 1;
+        AutoSohr = 1;
+        // The autosave tick: timers off, save, timers on, then the sound.
+        const int zvuki = platform::beepCount();
+        w.TimerAutoSohr->setInterval(20);
+        w.TimerAutoSohr->start();
+        QTRY_VERIFY(platform::beepCount() > zvuki);
+        QVERIFY(w.TimerAutoSohr->isActive());
+        w.TimerAutoSohr->stop();
+        AutoSohr = 0;
+        // The keep-alive tick asks the server's clock in network mode only.
+        int zaprosy = 0;
+        UstIstochnikVremeni([&] { ++zaprosy; return 46000.5; });
+        w.Timer_ProvSoob->setInterval(10);
+        w.Timer_ProvSoob->start();
+        QTest::qWait(60);
+        QCOMPARE(zaprosy, 0);
+        RezhimBD = 2;
+        QTRY_VERIFY(zaprosy > 0);
+        w.Timer_ProvSoob->stop();
+        RezhimBD = 0;
+        UstIstochnikVremeni({});
     }
 
     void startsShowsAndEndsFromTheExitItem()
@@ -197,6 +258,19 @@ private slots:
         QCOMPARE(int(NomSkin), 13);
         OtkrNastroiiHook() = {};
         KartSohr = false;
+    }
+
+    void anEndWithoutShutDownStillStopsTheWorkers()
+    {
+        auto *w = new TAForm1;
+        w->FormCreate();
+        // A worker still running when the window goes (auto-close, refused login, lock).
+        auto *t = new QThread(w);
+        t->start();
+        w->PotokO = t;
+        QVERIFY(t->isRunning());
+        delete w;   // must not abort on a running thread
+        QVERIFY(!AForm1());
     }
 
     void exitButtonWaitsForStartUp()
