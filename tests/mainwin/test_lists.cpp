@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -326,6 +327,30 @@ private slots:
         RazmerFiltrov();
         QVERIFY(w->FiltrCombo[0]->maxVisibleItems() == w->FiltrCombo[6]->maxVisibleItems() + 7 ||
                 w->FiltrCombo[6]->maxVisibleItems() == 1);
+    }
+
+    // The filter drop-downs follow every change of the window's height; a press
+    // on a horizontal bar pages by the view's width less 5.
+    void razmerIPolosa()
+    {
+        sozdat(30);
+        ZapolnSpisok1(false);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto vidno = [this](int i) { return w->FiltrCombo[size_t(i)]->maxVisibleItems(); };
+        w->resize(1000, 600);
+        QTRY_VERIFY(vidno(0) > 1);
+        const int malo = vidno(0);
+        w->resize(1000, 1000);
+        QTRY_VERIFY(vidno(0) > malo);
+        QCOMPARE(vidno(0), vidno(6) + 7);                 // Combo_Namm t + 6, Combo_Otvets t - 1
+
+        QScrollBar *bar = w->ListView1->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QVERIFY(bar->pageStep() != w->ListView1->width() - 5);
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() - 30, bar->height() / 2));
+        QCOMPARE(bar->pageStep(), w->ListView1->width() - 5);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 30, bar->height() / 2));
     }
 
     // Pictures of both tabs in a few skins, for looking at by hand:
