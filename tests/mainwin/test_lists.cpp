@@ -179,6 +179,32 @@ private slots:
                  QStringLiteral("Строка %1 из 50").arg(VybrannayaStroka(w->ListView1) + 1));
     }
 
+    // On the second tab a sort reorders the filter result in place: its copies
+    // follow their masters to their new places and the chosen instrument stays chosen.
+    void sortirovkaVtoroiVkladki()
+    {
+        sozdat(40);
+        ZapolnSpisok1(false);
+        w->PageControl->setCurrentIndex(1);
+        for (size_t i = 0; i < SpisSI.size(); i += 3) {
+            auto k = NovayaKopiyaSI(*SpisSI[i]);
+            k->PozLis = int(i);
+            SpisSI2.push_back(std::move(k));
+        }
+        UstKolichestvoStrok(2, int(SpisSI2.size()));
+        VibrStroku(4, 2, false);
+        const int id = SpisSI2[4]->ID_SI;
+        emit w->ListView2->horizontalHeader()->sectionClicked(13);
+        QCOMPARE(SpisSI2.size(), size_t(14));
+        for (size_t i = 1; i < SpisSI2.size(); ++i)
+            QVERIFY(SpisSI2[i - 1]->ZAV_NOM <= SpisSI2[i]->ZAV_NOM);
+        for (int i = 0; i < int(SpisSI2.size()); ++i)
+            QCOMPARE(TekSI(i), SpisSI[size_t(SpisSI2[size_t(i)]->PozLis)].get());
+        QCOMPARE(SpisSI2[size_t(VybrannayaStroka(w->ListView2))]->ID_SI, id);
+        for (size_t i = 1; i < SpisSI.size(); ++i)       // the master list is sorted too
+            QVERIFY(SpisSI[i - 1]->ZAV_NOM <= SpisSI[i]->ZAV_NOM);
+    }
+
     void klikNizhePoslednei()
     {
         sozdat(5);
