@@ -539,8 +539,13 @@ bool VypolnitZaprosComboC(int zapros, const KopiyaDlyaCombo &k, const ZaprosStop
         otdat(s);
         return false;
     };
-    if (zapros < kZaprosVseFiltry)
-        return odin(FiltrDlyaVida(zapros), zapros);
+    if (zapros < kZaprosVseFiltry) {
+        // A kind without a box of its own must not refill the names' box.
+        const int f = FiltrDlyaVida(zapros);
+        if (f == 0 && zapros != 0)
+            return false;
+        return odin(f, zapros);
+    }
     // Each box gets its whole list at once (never seen half filled), in the fill order.
     const std::pair<int, int> pervye[] = {{0, 0}, {1, 4}, {2, 5}, {3, 6}, {5, 7},
                                           {6, 8}, {4, 9}, {7, 15}, {8, 18}, {9, 19}};

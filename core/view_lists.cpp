@@ -138,18 +138,27 @@ bool EstVVybrannyh(const AListSI &r)
 namespace {
 
 // Deep copies of the chosen masters, made in a few threads: each copy only reads
-// its master and owns what it allocates, so the work splits without locks.
+// its master and owns what it allocates, so the work splits without locks. The
+// records already in the list are copied over instead of freed and made anew:
+// the content is the same, and a long list is not given back to the system
+// only to be asked for again.
 void kopirovat(const std::vector<size_t> &nomera, SpisokSI &kuda)
 {
-    kuda.clear();
-    kuda.resize(nomera.size());
+    const size_t n = nomera.size();
+    if (kuda.size() > n)
+        kuda.resize(n);
+    const size_t bylo = kuda.size();
+    kuda.resize(n);
     auto chast = [&](size_t ot, size_t po) {
         for (size_t j = ot; j < po; ++j) {
-            kuda[j] = std::make_unique<AListSI>(*SpisSI[nomera[j]]);   // NovSI + KopirZapSI
+            const AListSI &m = *SpisSI[nomera[j]];
+            if (j < bylo && kuda[j])
+                *kuda[j] = m;                              // KopirZapSI with the children
+            else
+                kuda[j] = std::make_unique<AListSI>(m);    // NovSI + KopirZapSI
             kuda[j]->PozLis = int(nomera[j]);
         }
     };
-    const size_t n = nomera.size();
     const size_t potokov = n < 20000 ? 1 : std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
     if (potokov <= 1) {
         chast(0, n);
@@ -164,32 +173,10 @@ void kopirovat(const std::vector<size_t> &nomera, SpisokSI &kuda)
         x.join();
 }
 
-// Frees a list's records, in a few threads when it is long.
-void osvobodit(SpisokSI &l)
-{
-    const size_t n = l.size();
-    if (n < 20000) {
-        OchistSpisSI(l);
-        return;
-    }
-    const size_t potokov = std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> t;
-    const size_t shag = (n + potokov - 1) / potokov;
-    for (size_t k = 0; k < potokov; ++k)
-        t.emplace_back([&l, ot = std::min(n, k * shag), po = std::min(n, (k + 1) * shag)] {
-            for (size_t j = ot; j < po; ++j)
-                l[j].reset();
-        });
-    for (auto &x : t)
-        x.join();
-    OchistSpisSI(l);
-}
-
 } // namespace
 
 void PostroitSpisok1(bool nazv)
 {
-    osvobodit(SpisSI1);
     std::vector<size_t> nomera;
     nomera.reserve(SpisSI.size());
     const bool estSkrytye = !PokazVse && std::any_of(SpisSpr.begin(), SpisSpr.end(),
@@ -283,12 +270,12 @@ const AListListV *kolonkaSortirovki()
     return SpisKolonok.empty() ? nullptr : SpisKolonok.back().get();
 }
 
-// One record's sort key, compact so the sort stays in the cache: the group of
-// equal texts, the first eight folded characters, the value, the id.
+// One record's sort key, compact so the sort stays in the cache: the first eight
+// folded characters, the text's length, the value, the id.
 struct KlyuchSI {
     uint64_t p1 = 0, p2 = 0;
     double v = 0;
-    int grp = 0;
+    int dlina = 0;
     int id = 0;
     uint32_t nom = 0;
 };
@@ -348,6 +335,7 @@ void SortirovatSI(SpisokSI &list)
             const QString t = TekstPolyaSI(teg, r).toUpper();
             x.p1 = prefiks(t, 0);
             x.p2 = prefiks(t, 4);
+            x.dlina = int(t.size());
             switch (tip) {
             case 1:
             case 3: x.v = chisloIliNol(t); break;
@@ -362,22 +350,16 @@ void SortirovatSI(SpisokSI &list)
             teksty[i] = t;
         }
     });
-    {
-        // Equal texts share a group number, so the equality test is one compare.
-        QHash<QString, int> gruppy;
-        gruppy.reserve(qsizetype(teksty.size()));
-        for (size_t i = 0; i < teksty.size(); ++i)
-        {
-            auto it = gruppy.constFind(teksty[i]);
-            if (it == gruppy.constEnd())
-                it = gruppy.insert(teksty[i], int(gruppy.size()));
-            kl[i].grp = it.value();
-        }
-    }
     const bool obr = SortIzmObr != 0;
-    auto srav = [&teksty, tip, obr](const KlyuchSI &a, const KlyuchSI &b) {
+    // Equal texts go by id; the prefix and the length settle most pairs before
+    // the texts themselves are compared.
+    auto ravny = [&teksty](const KlyuchSI &a, const KlyuchSI &b) {
+        return a.p1 == b.p1 && a.p2 == b.p2 && a.dlina == b.dlina &&
+               (a.dlina <= 8 || teksty[a.nom] == teksty[b.nom]);
+    };
+    auto srav = [&teksty, &ravny, tip, obr](const KlyuchSI &a, const KlyuchSI &b) {
         int r;
-        if (a.grp == b.grp)
+        if (ravny(a, b))
             r = SravnFloat(a.id, b.id);
         else if (tip == 0) {
             if (a.p1 != b.p1)

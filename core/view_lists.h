@@ -10,9 +10,6 @@
 #include <array>
 #include <vector>
 
-// Set by the card when it put its own content into the second list; cleared
-// whenever the second list is rebuilt.
-
 // The text of the instrument field that reference kind `tip` (0..25) supplies;
 // nullptr for kind 14 (metals) and kinds outside 0..25.
 const QString *PolePoVidu(int tip, const AListSI &r);

@@ -21,11 +21,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -198,6 +200,23 @@ public:
     int nomer;
 };
 
+// Runs `f` when the watched object gets an event of type `tip`, before the object handles it.
+class PriSobytii : public QObject {
+public:
+    PriSobytii(QObject *nad, QEvent::Type tip, std::function<void()> f) : QObject(nad), tip(tip), f(std::move(f))
+    {
+        nad->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == tip)
+            f();
+        return false;
+    }
+    QEvent::Type tip;
+    std::function<void()> f;
+};
+
 void ogranichitShirinu(QTableView *v, int col, int, int size)
 {
     SpisokModel *m = ModelSpiska(v);
@@ -237,12 +256,19 @@ void PostroitSpiski(TAForm1 *w)
         });
         QObject::connect(v->horizontalHeader(), &QHeaderView::sectionResized, v,
                          [v](int col, int o, int s) { ogranichitShirinu(v, col, o, s); });
+        // The horizontal bar scrolls by pixels; a press on its track moves by
+        // nearly the whole view (ScrollBarH1MouseDown, ScrollBarH2MouseDown).
+        v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        QScrollBar *bar = v->horizontalScrollBar();
+        new PriSobytii(bar, QEvent::MouseButtonPress, [v, bar] { bar->setPageStep(std::max(1, v->width() - 5)); });
         auto *klik = new KlikSpiska(v, n);
         v->viewport()->installEventFilter(klik);
         QMenu *menu = n == 1 ? w->PopupMenu1 : w->PopupMenu2;
         if (menu)
             QObject::connect(menu, &QMenu::aboutToShow, v, [klik] { klik->vybor(); });
     }
+    // The filter boxes' drop-downs follow the window's height.
+    new PriSobytii(w, QEvent::Resize, [] { RazmerFiltrov(); });
 }
 
 // --- columns ---

@@ -206,7 +206,9 @@ private slots:
         l = run(9);
         QCOMPARE(l.size(), 1);
         QCOMPARE(l[0].cel, 4);
-        QCOMPARE(run(3)[0].cel, 0);
+        QCOMPARE(run(0)[0].items, QStringList{"Весы"});
+        spr(3, "123-45");
+        QVERIFY(run(3).isEmpty());                      // registry numbers have no box
     }
 
     // The thread delivers to the user-interface thread, in order, and ends.

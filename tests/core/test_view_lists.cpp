@@ -157,6 +157,49 @@ private slots:
         QCOMPARE(SpisSI1[0]->PozLis, 2);
     }
 
+    // A rebuild over a longer or shorter list holds exact copies of the masters,
+    // children included, whatever the records there held before.
+    void spisok1Perestroika()
+    {
+        for (int id = 1; id <= 5; ++id)
+            dobavit(id).Izmer.resize(size_t(id));
+        PostroitSpisok1(false);
+        QCOMPARE(SpisSI1.size(), size_t(5));
+        SpisSI[0]->Naim_SI = QStringLiteral("новое");
+        SpisSI[0]->Izmer.clear();
+        SpisSI[1]->Izmer[0].NAME_NP = QStringLiteral("давление");
+        std::swap(SpisSI[0], SpisSI[4]);
+        auto proverit = [] {
+            QCOMPARE(SpisSI1.size(), SpisSI.size() - size_t(std::count_if(SpisSI.begin(), SpisSI.end(),
+                                                                          [](const auto &r) { return r->Udal; })));
+            for (const auto &k : SpisSI1) {
+                const AListSI &m = *SpisSI[size_t(k->PozLis)];
+                QVERIFY(k.get() != &m);
+                QCOMPARE(k->ID_SI, m.ID_SI);
+                QCOMPARE(k->Naim_SI, m.Naim_SI);
+                QCOMPARE(k->Izmer.size(), m.Izmer.size());
+                for (size_t j = 0; j < m.Izmer.size(); ++j)
+                    QCOMPARE(k->Izmer[j].NAME_NP, m.Izmer[j].NAME_NP);
+            }
+        };
+        PostroitSpisok1(false);
+        proverit();
+        QCOMPARE(idy(SpisSI1), (QList<int>{5, 2, 3, 4, 1}));
+        SpisSI[2]->Udal = true;
+        PostroitSpisok1(false);
+        proverit();
+        QCOMPARE(idy(SpisSI1), (QList<int>{5, 2, 4, 1}));
+        dobavit(6);
+        SpisSI[2]->Udal = false;
+        PostroitSpisok1(false);
+        proverit();
+        QCOMPARE(idy(SpisSI1), (QList<int>{5, 2, 3, 4, 1, 6}));
+        // A copy edited in the view list does not survive a rebuild.
+        SpisSI1[1]->Naim_SI = QStringLiteral("чужое");
+        PostroitSpisok1(false);
+        QCOMPARE(SpisSI1[1]->Naim_SI, SpisSI[1]->Naim_SI);
+    }
+
     void obnovSpisok2()
     {
         for (int id : {5, 6, 7, 8})
@@ -349,11 +392,12 @@ private slots:
     void sortirovkaKakSravSortSI()
     {
         ZapolnPolya();
-        const char *imena[] = {"весы", "Весы", "ВЕСЫ2", "abc", "ABC", "Штангенциркуль-1", "Штангенциркуль-10", ""};
+        const char *imena[] = {"весы", "Весы", "ВЕСЫ2", "abc", "ABC", "Штангенциркуль-1", "Штангенциркуль-10", "",
+                               "abcdefgh", "ABCDEFGH", "abcdefgh1", "ABCDEFGI"};
         uint32_t x = 12345;
         auto sl = [&x](uint32_t n) { x = x * 1103515245u + 12345u; return (x >> 8) % n; };
         for (int i = 0; i < 3000; ++i) {
-            AListSI &r = dobavit(int(sl(500)) * 3, QString::fromUtf8(imena[sl(8)]));
+            AListSI &r = dobavit(int(sl(500)) * 3, QString::fromUtf8(imena[sl(12)]));
             r.PERIOD = int(sl(5)) * 6;
             r.DAT_POV = sl(4) ? 40000 + int(sl(300)) : 0;
             r.NACH_STOIM = sl(3) ? double(sl(1000)) / 4 : 0;

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -178,6 +179,32 @@ private slots:
                  QStringLiteral("Строка %1 из 50").arg(VybrannayaStroka(w->ListView1) + 1));
     }
 
+    // On the second tab a sort reorders the filter result in place: its copies
+    // follow their masters to their new places and the chosen instrument stays chosen.
+    void sortirovkaVtoroiVkladki()
+    {
+        sozdat(40);
+        ZapolnSpisok1(false);
+        w->PageControl->setCurrentIndex(1);
+        for (size_t i = 0; i < SpisSI.size(); i += 3) {
+            auto k = NovayaKopiyaSI(*SpisSI[i]);
+            k->PozLis = int(i);
+            SpisSI2.push_back(std::move(k));
+        }
+        UstKolichestvoStrok(2, int(SpisSI2.size()));
+        VibrStroku(4, 2, false);
+        const int id = SpisSI2[4]->ID_SI;
+        emit w->ListView2->horizontalHeader()->sectionClicked(13);
+        QCOMPARE(SpisSI2.size(), size_t(14));
+        for (size_t i = 1; i < SpisSI2.size(); ++i)
+            QVERIFY(SpisSI2[i - 1]->ZAV_NOM <= SpisSI2[i]->ZAV_NOM);
+        for (int i = 0; i < int(SpisSI2.size()); ++i)
+            QCOMPARE(TekSI(i), SpisSI[size_t(SpisSI2[size_t(i)]->PozLis)].get());
+        QCOMPARE(SpisSI2[size_t(VybrannayaStroka(w->ListView2))]->ID_SI, id);
+        for (size_t i = 1; i < SpisSI.size(); ++i)       // the master list is sorted too
+            QVERIFY(SpisSI[i - 1]->ZAV_NOM <= SpisSI[i]->ZAV_NOM);
+    }
+
     void klikNizhePoslednei()
     {
         sozdat(5);
@@ -326,6 +353,30 @@ private slots:
         RazmerFiltrov();
         QVERIFY(w->FiltrCombo[0]->maxVisibleItems() == w->FiltrCombo[6]->maxVisibleItems() + 7 ||
                 w->FiltrCombo[6]->maxVisibleItems() == 1);
+    }
+
+    // The filter drop-downs follow every change of the window's height; a press
+    // on a horizontal bar pages by the view's width less 5.
+    void razmerIPolosa()
+    {
+        sozdat(30);
+        ZapolnSpisok1(false);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto vidno = [this](int i) { return w->FiltrCombo[size_t(i)]->maxVisibleItems(); };
+        w->resize(1000, 600);
+        QTRY_VERIFY(vidno(0) > 1);
+        const int malo = vidno(0);
+        w->resize(1000, 1000);
+        QTRY_VERIFY(vidno(0) > malo);
+        QCOMPARE(vidno(0), vidno(6) + 7);                 // Combo_Namm t + 6, Combo_Otvets t - 1
+
+        QScrollBar *bar = w->ListView1->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QVERIFY(bar->pageStep() != w->ListView1->width() - 5);
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() - 30, bar->height() / 2));
+        QCOMPARE(bar->pageStep(), w->ListView1->width() - 5);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 30, bar->height() / 2));
     }
 
     // Pictures of both tabs in a few skins, for looking at by hand:
