@@ -82,6 +82,16 @@ void Writer::textWhole(const QString &value)
     }
 }
 
+void Writer::zamenitI32(qsizetype pos, int32_t v)
+{
+    if (pos < 0 || pos + 4 > b_.size())
+        return;
+    const uint32_t u = uint32_t(v);
+    char *p = b_.data() + pos;
+    for (int i = 0; i < 4; ++i)
+        p[i] = char(u >> (8 * i));
+}
+
 void Writer::zeros(int n)
 {
     b_.append(QByteArray(n, '\0'));

@@ -7,6 +7,7 @@
 #include "platform/skins.h"
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
+#include "mainwin/saving.h"
 #include "platform/alert_window.h"
 #include "platform/tag.h"
 
@@ -43,6 +44,7 @@ TAForm1::TAForm1()
     postroitPanelInstrumentov();
     postroitTaimery();
     PodklyuchitKomandy(this);
+    PodklyuchitSohranenie(this);
     PostroitSpiski(this);
     PostroitPanelFiltrov(this);
     AdvAlertWindow1 = new platform::AlertWindow(this);

@@ -1,15 +1,11 @@
 #include "mainwin/pending.h"
 #include "core/app_state.h"
-#include "core/settings_file.h"
-// Until the data file lands, a save writes the settings.
-void SohrVse(bool) { if (ZapuskGotov) ZapisNastr(true); }
 void Podskazki() {}
 void OchistDiag() {}
 // --- used by the list commands ---
 #include "core/app_state.h"
 bool ObnovSI(bool, int, double) { return false; }
 bool PerezagrDannye(bool, bool, bool, QString *) { return true; }
-void SohrVseP() {}
 void OtkrytOProgi() {}
 void OtkrytGrupIzm() {}
 void OtkrytAdministratora() {}
