@@ -355,11 +355,17 @@ enum class Shagi { Net, Kazhdyi, Spiski };
 // compressor, so 31 version tags go before the last byte.
 constexpr int kZapolnTegov = 31;
 
+// Size of the last blob read or built: the next one is about as large, and a buffer
+// reserved close to it spares the copies of growing (the blob of a large register runs
+// to a hundred megabytes).
+qsizetype g_razmerBlob = 0;
+
 QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered,
                         const std::function<void(AListSI &)> &posle)
 {
     Writer w;
-    w.reserve(qsizetype(4096) + qsizetype(SpisSI.size()) * 1600 + qsizetype(SpisSpr.size()) * 64);
+    const qsizetype ocenka = qsizetype(4096) + qsizetype(SpisSI.size()) * 1100 + qsizetype(SpisSpr.size()) * 64;
+    w.reserve(g_razmerBlob > 0 ? g_razmerBlob + g_razmerBlob / 32 + 4096 : ocenka);
     w.versiya();
     w.i32(IDPolz);
     w.u8(RolPolz);
@@ -417,6 +423,7 @@ QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered
         for (int i = 0; i < kZapolnTegov; ++i)
             w.versiya();
     w.konec();
+    g_razmerBlob = w.pos();
     return w.zabrat();
 }
 
@@ -795,6 +802,8 @@ bool ZagrFailDan(const QString &path)
 
     RegistrDan reg;
     const RazborDan razbor = RazobratBlobDan(blob, reg);
+    if (razbor == RazborDan::Ok)
+        g_razmerBlob = blob.size();
     blob = QByteArray();
     if (razbor == RazborDan::Povrezhden) {
         SohranitNechitaemyiDan(path);
