@@ -1,4 +1,5 @@
 #include "core/app_state.h"
+#include "core/data_file.h"
 
 void SbrosSostoyaniya()
 {
@@ -69,4 +70,5 @@ void SbrosSostoyaniya()
     SpisPov.clear();
     SpisDOA.clear();
     SpisHozn.clear();
+    SbrosSostoyaniyaDan();
 }

@@ -82,6 +82,16 @@ void Writer::textWhole(const QString &value)
     }
 }
 
+void Writer::zamenitI32(qsizetype pos, int32_t v)
+{
+    if (pos < 0 || pos + 4 > b_.size())
+        return;
+    const uint32_t u = uint32_t(v);
+    char *p = b_.data() + pos;
+    for (int i = 0; i < 4; ++i)
+        p[i] = char(u >> (8 * i));
+}
+
 void Writer::zeros(int n)
 {
     b_.append(QByteArray(n, '\0'));
@@ -155,13 +165,15 @@ QString Reader::text()
     if (!take(n, &p))
         return QString();
     u = reinterpret_cast<const uint8_t *>(p);
-    QString r;
-    for (int i = 0; i + 1 < n; i += 2) {
-        const ushort c = ushort(u[i] | (u[i + 1] << 8));
-        if (c == 0)
-            break;
-        r.append(QChar(c));
-    }
+    // Up to the first zero unit; the text is built at its exact size in one go (a large
+    // register holds hundreds of thousands of them).
+    qsizetype len = 0;
+    while (2 * len + 1 < n && (u[2 * len] | u[2 * len + 1]) != 0)
+        ++len;
+    QString r(len, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    for (qsizetype i = 0; i < len; ++i)
+        d[i] = char16_t(u[2 * i] | (u[2 * i + 1] << 8));
     return r;
 }
 

@@ -32,6 +32,12 @@ public:
     // The trailing byte 5.
     void konec();
     const QByteArray &blob() const { return b_; }
+    // Hands the blob over, leaving the writer empty.
+    QByteArray zabrat() { return std::move(b_); }
+    qsizetype pos() const { return b_.size(); }
+    // Overwrites an i32 written earlier at pos (a count known only at the end).
+    void zamenitI32(qsizetype pos, int32_t v);
+    void reserve(qsizetype n) { b_.reserve(n); }
 
 private:
     QByteArray b_;

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 void OchistTO(AListSI &r)
 {
@@ -283,11 +284,41 @@ int MaxID_Spr()
 
 // ---------------------------------------------------------------- names and dates
 
+namespace {
+// Key of an entry in the name index: kind in the high word, id in the low.
+quint64 KlyuchSpr(int kind, int id) { return (quint64(uint32_t(kind)) << 32) | uint32_t(id); }
+const std::unordered_map<quint64, const AListSpr *> *g_indeksSpr = nullptr;
+} // namespace
+
+IndeksNazvSpr::IndeksNazvSpr()
+{
+    auto *m = new std::unordered_map<quint64, const AListSpr *>;
+    m->reserve(SpisSpr.size());
+    for (const auto &e : SpisSpr)
+        if (e && e->ID >= 1)
+            m->emplace(KlyuchSpr(e->tip, e->ID), e.get());   // the first one stays
+    delete g_indeksSpr;
+    g_indeksSpr = m;
+}
+
+IndeksNazvSpr::~IndeksNazvSpr()
+{
+    delete g_indeksSpr;
+    g_indeksSpr = nullptr;
+}
+
 QString NaitiNazvSpr(int kind, int id)
 {
     PoslNOM = 0;
     if (id < 1)
         return {};
+    if (g_indeksSpr) {
+        const auto it = g_indeksSpr->find(KlyuchSpr(kind, id));
+        if (it == g_indeksSpr->end())
+            return {};
+        PoslNOM = it->second->NOM;
+        return it->second->NAME;
+    }
     for (const auto &e : SpisSpr) {
         if (e && e->tip == kind && e->ID == id) {
             PoslNOM = e->NOM;

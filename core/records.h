@@ -188,6 +188,16 @@ void PometIzmPole(AListSI &r, int slot);
 bool SravnSI(AListSI &r, const AListSI &old);
 
 QString NaitiNazvSpr(int kind, int id);
+// While one lives, NaitiNazvSpr finds entries through a hash of SpisSpr taken when it was
+// made (first match in list order, as the scan). For passes over a whole register; SpisSpr
+// may gain entries meanwhile (they are not seen) but must not lose or change any.
+class IndeksNazvSpr {
+public:
+    IndeksNazvSpr();
+    ~IndeksNazvSpr();
+    IndeksNazvSpr(const IndeksNazvSpr &) = delete;
+    IndeksNazvSpr &operator=(const IndeksNazvSpr &) = delete;
+};
 void ZapolnNazvSI(AListSI &r);
 void RaschDatTO(AListSI &r);
 QString TekstPolyaSI(int n, const AListSI &r);

@@ -8,6 +8,7 @@
 #include "mainwin/filter.h"
 #include "mainwin/hints.h"
 #include "mainwin/lists.h"
+#include "mainwin/saving.h"
 #include "platform/alert_window.h"
 #include "platform/tag.h"
 
@@ -44,6 +45,7 @@ TAForm1::TAForm1()
     postroitPanelInstrumentov();
     postroitTaimery();
     PodklyuchitKomandy(this);
+    PodklyuchitSohranenie(this);
     PostroitSpiski(this);
     PostroitPanelFiltrov(this);
     AdvAlertWindow1 = new platform::AlertWindow(this);

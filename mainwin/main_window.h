@@ -49,7 +49,6 @@ public:
     void VklTaimery(bool on);
     void ProvSvyaz();
     void TimerProvIzmSIvBDTimer();
-    void TimerAutoSohrTimer();
 
     // Inactivity lock and the notification area.
     void AvtoBlok();

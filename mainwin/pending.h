@@ -1,8 +1,9 @@
 #pragma once
+#include "core/data_file.h"      // SohrVse
+#include "mainwin/saving.h"     // SohrVseP
 // Routines the start-up calls whose own code lands with later work; until then
 // they do nothing. Each keeps its final name and arguments.
 class TAForm1;
-void SohrVse(bool polnoe);
 void PrimenPrava();
 #include "mainwin/chart_data.h"   // OchistDiag
 
@@ -12,7 +13,6 @@ struct AListSI;
 // ObnovSI and PerezagrDannye: the network merge pass and the reload.
 #include "core/db/refresh.h"
 #include "core/db/si_loading.h"
-void SohrVseP();
 void OtkrytOProgi();        // the about box
 void OtkrytGrupIzm();       // the group change dialog
 void OtkrytAdministratora(); // the administrator window

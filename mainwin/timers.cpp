@@ -3,6 +3,8 @@
 
 #include "core/admin_params.h"
 #include "core/app_state.h"
+#include "core/data_file.h"
+#include "core/db/save.h"
 #include "core/clock.h"
 #include "core/db/refresh.h"
 #include "core/ui_hooks.h"
@@ -70,19 +72,10 @@ void TAForm1::TimerProvIzmSIvBDTimer()
     }
 }
 
-void TAForm1::TimerAutoSohrTimer()
-{
-    VklTaimery(false);
-    SohrVseP();
-    VklTaimery(true);
-    Zvuk();
-}
-
 void TAForm1::ustanovitSetevyeHuki()
 {
     connect(TimerProvIzmSIvBD, &QTimer::timeout, this, [this] { TimerProvIzmSIvBDTimer(); });
     connect(Timer_ProvSoob, &QTimer::timeout, this, [this] { ProvSvyaz(); });
-    connect(TimerAutoSohr, &QTimer::timeout, this, [this] { TimerAutoSohrTimer(); });
     uiHooks().zapolnSpisok1 = [](bool nazv) { ZapolnSpisok1(nazv); };
     uiHooks().obnovitAktivnyiSpisok = [this] {
         if (!PageControl || PageControl->currentIndex() == 0)
@@ -90,25 +83,19 @@ void TAForm1::ustanovitSetevyeHuki()
         else
             ObnovSpisok2(true);
     };
-    // The marks of the kinds whose filter box needs refilling (until the data
-    // file code owns PometSprCombo): one kind refills its box, more refill all.
-    static int kolSprCombo = 0, poslSprCombo = -1;
-    uiHooks().sbrosPometokCombo = [] {
-        kolSprCombo = 0;
-        poslSprCombo = -1;
+    uiHooks().sbrosPometokCombo = [] { SbrosPometokCombo(); };
+    uiHooks().pometSprCombo = [](int kind) { PometSprCombo(kind); };
+    uiHooks().zapuskZagrCombo = [] { ZapuskZagrCombo(); };
+    // The data file's save writes to the server in network mode.
+    danHooks().sohrVseBD = [] { SohrVseBD(); };
+    danHooks().naitiVSprBD = [](uint8_t kind, const QString &kod, const QString &name) {
+        return NaitiVSprBD(kind, kod, name);
     };
-    uiHooks().pometSprCombo = [](int kind) {
-        static const int kKombo[] = {0, 4, 5, 6, 7, 8, 9, 15, 18, 19, 23, 24, 25};
-        if (kind != poslSprCombo && std::find(std::begin(kKombo), std::end(kKombo), kind) != std::end(kKombo)) {
-            ++kolSprCombo;
-            poslSprCombo = kind;
-        }
-    };
-    uiHooks().zapuskZagrCombo = [this] {
-        if (kolSprCombo == 1)
-            ZapuskZagrComboC(this, poslSprCombo);
-        else if (kolSprCombo > 1)
-            ZapuskZagrComboC(this, 100);
+    danHooks().blokSliyaniya = [](bool b) {
+        if (b)
+            ++BlokSliyaniya;
+        else
+            --BlokSliyaniya;
     };
     uiHooks().taimerAvtoSohr = [this](bool vkl) {
         const bool bylo = TimerAutoSohr->isActive();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMutex>
@@ -156,5 +157,36 @@ bool askText(const InputRequest &req, QString *answer)
 
 void setTextDialogClientWidth(int width) { g_textDialogWidth = width; }
 int textDialogClientWidth() { return g_textDialogWidth; }
+
+} // namespace platform
+
+namespace platform {
+
+namespace {
+OpenFileHandler g_openFileHandler;
+}
+
+void setOpenFileHandler(OpenFileHandler handler) { g_openFileHandler = std::move(handler); }
+
+bool askOpenFile(const OpenFileRequest &req, QString *path)
+{
+    logBox(BoxRequest{req.caption, req.folder});
+    if (g_openFileHandler)
+        return g_openFileHandler(req, path);
+    QString scripted;
+    if (scriptedInput(&scripted)) {
+        if (scripted.isEmpty() || scripted.toLower() == QLatin1String("cancel"))
+            return false;
+        *path = scripted;
+        return true;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString f = QFileDialog::getOpenFileName(nullptr, req.caption, req.folder, req.filter);
+    if (f.isEmpty())
+        return false;
+    *path = f;
+    return true;
+}
 
 } // namespace platform

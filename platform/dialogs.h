@@ -50,4 +50,16 @@ int textDialogClientWidth();
 // Returns true and the next answer text when the environment drives the program.
 bool scriptedInput(QString *answer);
 
+// The open-file chooser. Returns false when cancelled. Tests answer it through
+// setOpenFileHandler; the running program through VESTLN_DIALOG_ANSWERS (a path, or
+// "cancel").
+struct OpenFileRequest {
+    QString caption;
+    QString filter;        // Qt form: "Name (*.ext)"
+    QString folder;        // initial folder
+};
+using OpenFileHandler = std::function<bool(const OpenFileRequest &, QString *path)>;
+void setOpenFileHandler(OpenFileHandler handler);
+bool askOpenFile(const OpenFileRequest &req, QString *path);
+
 } // namespace platform

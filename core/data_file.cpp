@@ -1,0 +1,994 @@
+#include "core/data_file.h"
+#include "core/ui_hooks.h"
+
+#include "core/app_state.h"
+#include "core/common.h"
+#include "core/db/connection.h"
+#include "core/db/loading.h"
+#include "core/field_dictionary.h"
+#include "core/history_file.h"
+#include "core/language.h"
+#include "core/local_file.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+using localfile::Reader;
+using localfile::Writer;
+
+DanHooks &danHooks()
+{
+    static DanHooks h;
+    return h;
+}
+
+namespace {
+
+// ------------------------------------------------------------------ field layout
+
+void ZapisatSpr(Writer &w, AListSpr &e)
+{
+    w.i32(e.ID);
+    w.u8(e.tip);
+    w.i32(e.NOM);
+    w.text(e.NAME, 299);
+    w.f64(e.PREDEL);
+    w.i32(int32_t(e.Cvet));
+    w.u8(e.Pokaz);
+}
+
+void ChitatSpr(Reader &r, AListSpr &e)
+{
+    e.ID = r.i32();
+    e.tip = r.u8();
+    e.NOM = r.i32();
+    e.NAME = r.text();
+    e.PREDEL = r.f64();
+    e.Cvet = uint32_t(r.i32());
+    e.Pokaz = r.u8() != 0;
+}
+
+struct TekstHozn {
+    QString AListHozn::*pole;
+    int limit;
+};
+// The owner's texts after ID_M, in file order.
+const TekstHozn kTekstyHozn[] = {
+    {&AListHozn::DolzRuk, 149}, {&AListHozn::FIORuk, 149},  {&AListHozn::FIORukKr, 99},
+    {&AListHozn::DolzKL, 99},   {&AListHozn::FIOKL, 149},   {&AListHozn::FIOKLKr, 99},
+    {&AListHozn::Adres, 299},   {&AListHozn::Tel, 59},      {&AListHozn::Fax, 59},
+    {&AListHozn::Email, 99},    {&AListHozn::Bank, 199},    {&AListHozn::AdrBank, 299},
+    {&AListHozn::Scet, 49},     {&AListHozn::KScet, 49},    {&AListHozn::MFO, 49},
+    {&AListHozn::INN, 49},      {&AListHozn::KPP, 49},      {&AListHozn::BIK, 49},
+    {&AListHozn::OKVED, 49},    {&AListHozn::SvidReg, 99},  {&AListHozn::Prim, 299},
+};
+
+void ZapisatHozn(Writer &w, AListHozn &h)
+{
+    w.i32(h.ID_H);
+    w.u8(h.Lico);
+    w.text(h.KratNn, 99);
+    w.text(h.PolnNn, 199);
+    w.i32(h.ID_M);
+    for (const TekstHozn &t : kTekstyHozn)
+        w.text(h.*t.pole, t.limit);
+}
+
+void ChitatHozn(Reader &r, AListHozn &h)
+{
+    h.ID_H = r.i32();
+    h.Lico = r.u8();
+    h.KratNn = r.text();
+    h.PolnNn = r.text();
+    h.ID_M = r.i32();
+    for (const TekstHozn &t : kTekstyHozn)
+        h.*t.pole = r.text();
+    h.Izm = false;
+}
+
+using PoleID = int AListSI::*;
+const PoleID kIds10[] = {&AListSI::ID_NS, &AListSI::ID_TS, &AListSI::ID_KS,  &AListSI::ID_GR,
+                         &AListSI::ID_KTS, &AListSI::ID_VI, &AListSI::ID_SP, &AListSI::ID_MU,
+                         &AListSI::ID_FR_OTV, &AListSI::ID_SS};
+const PoleID kIds5[] = {&AListSI::ID_M_POV, &AListSI::ID_VP, &AListSI::ID_MP, &AListSI::ID_FR_POV,
+                        &AListSI::ID_Z};
+const PoleID kIdsR[] = {&AListSI::ID_R1, &AListSI::ID_R2, &AListSI::ID_R3};
+const PoleID kDni3[] = {&AListSI::DAT_IZG, &AListSI::DAT_EXPL, &AListSI::DAT_ZAMEN};
+QString AListSI::*const kNomera[] = {&AListSI::ZAV_NOM, &AListSI::PASPORT, &AListSI::INV_NOM,
+                                     &AListSI::NOMEN_NOM};
+
+void ZapisatTO(Writer &w, const AListSI &r)
+{
+    for (int i = 0; i < kSlotovTO; ++i) {
+        w.u8(r.ISP_TO[i]);
+        w.i32(r.DAT_TO[i]);
+        w.i32(r.PER_TO[i]);
+        w.f64(r.OBEM_TO[i]);
+        w.f64(r.STOIM_TO[i]);
+    }
+}
+
+void ChitatTO(Reader &r, AListSI &s)
+{
+    for (int i = 0; i < kSlotovTO; ++i) {
+        s.ISP_TO[i] = r.u8() != 0;
+        s.DAT_TO[i] = r.i32();
+        s.PER_TO[i] = r.i32();
+        s.OBEM_TO[i] = r.f64();
+        s.STOIM_TO[i] = r.f64();
+    }
+}
+
+void ZapisatDok(Writer &w, AListSpisFl &d)
+{
+    w.i32(d.ID_FL);
+    w.f64(d.DATAFL);
+    w.text(d.NAME, 254);
+    w.i32(d.SIZE);
+    w.text(d.OPIS, 299);
+    w.text(d.NameVR, 254);
+}
+
+void ZapisatSI(Writer &w, AListSI &r)
+{
+    w.i32(r.ID_SI);
+    w.f64(r.DAT_SOZD);
+    w.text(r.COMP, 9);
+    w.f64(r.DAT_IZM);
+    w.i32(r.ID_U);
+    w.i32(r.ID_H);
+    w.text(r.NmHoz, 199);
+    w.text(r.EmHoz, 99);
+    w.i32(r.ID_M);
+    for (PoleID p : kIds10)
+        w.i32(r.*p);
+    w.text(r.PRIM, 299);
+    w.i32(int32_t(r.Izmer.size()));
+    for (const AListIzmer &d : r.Izmer) {
+        w.i32(d.ID_IS);
+        w.i32(d.ID_SI);
+        w.i32(d.POZ);
+        w.i32(d.ID_NP);
+        w.f64(d.N_PREDEL);
+        w.f64(d.V_PREDEL);
+        w.i32(d.ID_EI);
+        w.i32(d.ID_KT);
+    }
+    w.i32(int32_t(r.Metl.size()));
+    for (const AListMetl &m : r.Metl) {
+        w.i32(m.ID_MT);
+        w.i32(m.ID_SI);
+        w.i32(m.ID_MI);
+        w.f64(m.GRAM);
+    }
+    for (auto p : kNomera)
+        w.text(r.*p, 29);
+    w.i32(r.ID_M_IZG);
+    for (PoleID p : kDni3)
+        w.i32(r.*p);
+    w.f64(r.NACH_STOIM);
+    w.i32(r.DAT_POV);
+    w.i32(r.PERIOD);
+    w.f64(r.STOIM_POV);
+    for (PoleID p : kIds5)
+        w.i32(r.*p);
+    w.text(r.N_PROTOKL, 29);
+    w.i32(r.ID_VK);
+    w.text(r.N_KLEYMA, 49);
+    w.i32(r.ID_PR);
+    w.i32(r.DAT_REM);
+    w.i32(r.ID_M_REM);
+    w.f64(r.STOIM_REM);
+    w.text(r.OPIS_REM, 299);
+    for (PoleID p : kIdsR)
+        w.i32(r.*p);
+    w.u8(r.PROV_TO);
+    if (r.PROV_TO)
+        ZapisatTO(w, r);
+    w.i32(r.ID_FOT);
+    w.text(r.NAME_fl, 254);
+    w.text(r.NameVR_fl, 254);
+    w.i32(r.SIZE_fl);
+    w.i32(int32_t(r.SpisFl.size()));
+    for (AListSpisFl &d : r.SpisFl)
+        ZapisatDok(w, d);
+    w.i32(int32_t(r.Cvet));
+    w.u8(r.Pokaz);
+    w.text(r.Strih, 29);
+    w.i32(r.OTPEMAIL);
+}
+
+// Bytes the smallest record of each kind takes: a count above what the rest of the blob
+// can hold marks the blob damaged before anything is allocated for it.
+template <class F> qsizetype MinRazmer(F zapisat)
+{
+    Writer w;
+    zapisat(w);
+    return w.blob().size();
+}
+
+qsizetype MinSpr()
+{
+    static const qsizetype n = MinRazmer([](Writer &w) { AListSpr e; ZapisatSpr(w, e); });
+    return n;
+}
+qsizetype MinHozn()
+{
+    static const qsizetype n = MinRazmer([](Writer &w) { AListHozn h; ZapisatHozn(w, h); });
+    return n;
+}
+qsizetype MinSI()
+{
+    static const qsizetype n = MinRazmer([](Writer &w) {
+        AListSI r;
+        NovSI(r, false);
+        ZapisatSI(w, r);
+    });
+    return n;
+}
+qsizetype MinDok()
+{
+    static const qsizetype n = MinRazmer([](Writer &w) { AListSpisFl d; ZapisatDok(w, d); });
+    return n;
+}
+constexpr qsizetype kRazmerIzmer = 40;
+constexpr qsizetype kRazmerMetl = 20;
+
+// A count read and checked: false (the reader failed) when negative or when that many
+// records of at least `min` bytes cannot fit in what remains.
+bool Kolichestvo(Reader &r, qsizetype min, int &n)
+{
+    n = r.i32();
+    if (!r.ok() || n < 0 || qint64(n) * min > qint64(r.ostatok())) {
+        r.fail();
+        n = 0;
+        return false;
+    }
+    return true;
+}
+
+bool ChitatSI(Reader &r, AListSI &s, uint8_t &kolInv)
+{
+    NovSI(s, false);
+    s.ZagrPol = true;
+    s.ID_SI = r.i32();
+    s.DAT_SOZD = r.f64();
+    s.COMP = r.text();
+    s.DAT_IZM = r.f64();
+    s.ID_U = r.i32();
+    s.ID_H = r.i32();
+    s.NmHoz = r.text();
+    s.EmHoz = r.text();
+    s.ID_M = r.i32();
+    for (PoleID p : kIds10)
+        s.*p = r.i32();
+    s.PRIM = r.text();
+    int n = 0;
+    if (!Kolichestvo(r, kRazmerIzmer, n))
+        return false;
+    s.Izmer.resize(size_t(n));
+    for (AListIzmer &d : s.Izmer) {
+        d.ID_IS = r.i32();
+        d.ID_SI = r.i32();
+        d.POZ = r.i32();
+        d.ID_NP = r.i32();
+        d.N_PREDEL = r.f64();
+        d.V_PREDEL = r.f64();
+        d.ID_EI = r.i32();
+        d.ID_KT = r.i32();
+    }
+    s.Kol_Izmr = uint16_t(std::min(n, 65535));
+    if (!Kolichestvo(r, kRazmerMetl, n))
+        return false;
+    s.Metl.resize(size_t(n));
+    for (AListMetl &m : s.Metl) {
+        m.ID_MT = r.i32();
+        m.ID_SI = r.i32();
+        m.ID_MI = r.i32();
+        m.GRAM = r.f64();
+    }
+    for (auto p : kNomera)
+        s.*p = r.text();
+    s.ID_M_IZG = r.i32();
+    for (PoleID p : kDni3)
+        s.*p = r.i32();
+    s.NACH_STOIM = r.f64();
+    s.DAT_POV = r.i32();
+    s.PERIOD = r.i32();
+    s.STOIM_POV = r.f64();
+    for (PoleID p : kIds5)
+        s.*p = r.i32();
+    s.N_PROTOKL = r.text();
+    s.ID_VK = r.i32();
+    s.N_KLEYMA = r.text();
+    s.ID_PR = r.i32();
+    s.DAT_REM = r.i32();
+    s.ID_M_REM = r.i32();
+    s.STOIM_REM = r.f64();
+    s.OPIS_REM = r.text();
+    for (PoleID p : kIdsR)
+        s.*p = r.i32();
+    s.PROV_TO = r.u8() != 0;
+    if (s.PROV_TO)
+        ChitatTO(r, s);
+    s.ID_FOT = r.i32();
+    s.NAME_fl = r.text();
+    s.NameVR_fl = r.text();
+    s.SIZE_fl = r.i32();
+    if (!Kolichestvo(r, MinDok(), n))
+        return false;
+    s.SpisFl.resize(size_t(n));
+    for (AListSpisFl &d : s.SpisFl) {
+        d.ID_FL = r.i32();
+        d.DATAFL = r.f64();
+        d.NAME = r.text();
+        d.SIZE = r.i32();
+        d.OPIS = r.text();
+        d.NameVR = r.text();
+    }
+    s.Cvet = uint32_t(r.i32());
+    s.Pokaz = r.u8() != 0;
+    s.Strih = r.text();
+    s.OTPEMAIL = r.i32();
+    if (!r.ok())
+        return false;
+    QString inv;
+    DopolnNulyami(s.INV_NOM, kolInv, inv);
+    s.INV_NOM = inv;
+    return true;
+}
+
+// ------------------------------------------------------------------ the blob
+
+enum class Shagi { Net, Kazhdyi, Spiski };
+
+// The filler: with few entries and instruments the blob would be too short for the
+// compressor, so 31 version tags go before the last byte.
+constexpr int kZapolnTegov = 31;
+
+// Size of the last blob read or built: the next one is about as large, and a buffer
+// reserved close to it spares the copies of growing (the blob of a large register runs
+// to a hundred megabytes).
+qsizetype g_razmerBlob = 0;
+
+QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered,
+                        const std::function<void(AListSI &)> &posle)
+{
+    Writer w;
+    const qsizetype ocenka = qsizetype(4096) + qsizetype(SpisSI.size()) * 1100 + qsizetype(SpisSpr.size()) * 64;
+    w.reserve(g_razmerBlob > 0 ? g_razmerBlob + g_razmerBlob / 32 + 4096 : ocenka);
+    w.versiya();
+    w.i32(IDPolz);
+    w.u8(RolPolz);
+    w.i32(PravaPolz);
+    w.f64(ZapasDat1);
+    w.i32(PoslIDSpr);
+    // Progress lets events run, and they may change a list: every count is the number
+    // actually written, put in its place afterwards.
+    qsizetype mesto = w.pos();
+    w.i32(0);
+    int zapisanoSpr = 0;
+    for (size_t i = 0; i < SpisSpr.size(); ++i) {
+        if (!SpisSpr[i])
+            continue;
+        ZapisatSpr(w, *SpisSpr[i]);
+        ++zapisanoSpr;
+        if (shagi == Shagi::Kazhdyi)
+            GaugeShag();
+    }
+    w.zamenitI32(mesto, zapisanoSpr);
+    if (shagi == Shagi::Spiski)
+        GaugeShag();
+    w.f64(ZapasDat2);
+    mesto = w.pos();
+    w.i32(0);
+    int zapisano = 0;
+    for (size_t i = 0; i < SpisHozn.size(); ++i) {
+        if (!SpisHozn[i])
+            continue;
+        ZapisatHozn(w, *SpisHozn[i]);
+        ++zapisano;
+        if (shagi == Shagi::Kazhdyi)
+            GaugeShag();
+    }
+    w.zamenitI32(mesto, zapisano);
+    if (shagi == Shagi::Spiski)
+        GaugeShag();
+    w.f64(DatObnovSI);
+    mesto = w.pos();
+    w.i32(0);
+    int zapisanoSI = 0;
+    for (size_t i = 0; i < SpisSI.size(); ++i) {
+        if (!SpisSI[i])
+            continue;
+        AListSI &r = *SpisSI[i];
+        if (pered)
+            pered(r);
+        ZapisatSI(w, r);
+        ++zapisanoSI;
+        if (posle)
+            posle(r);   // may run events: r is not used after it
+    }
+    w.zamenitI32(mesto, zapisanoSI);
+    if (zapisanoSpr < 3 && zapisanoSI < 2)
+        for (int i = 0; i < kZapolnTegov; ++i)
+            w.versiya();
+    w.konec();
+    g_razmerBlob = w.pos();
+    return w.zabrat();
+}
+
+// ------------------------------------------------------------------ reading helpers
+
+// Only the program's own data file is replaced by the next save; another file opened
+// by File > Open stays where it is.
+void SohranitNechitaemyiDan(const QString &path)
+{
+    if (PutProg.isEmpty())
+        return;
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(PutProg + QStringLiteral("danie.vn2")).absoluteFilePath())
+        SohranitNechitaemyi(path);
+}
+
+void OknoNeMoguOtkryt() { Okno_mbOk(TekstYaz(394), true); }
+
+// Key of a value entry: the bits of the value, both zeros alike.
+quint64 KlyuchZnach(double v)
+{
+    if (v == 0)
+        v = 0;
+    quint64 k;
+    std::memcpy(&k, &v, 8);
+    return k;
+}
+
+// Value entries of kinds 50, 51 and 56, one per distinct number.
+class ZnachSpr {
+public:
+    ZnachSpr()
+    {
+        for (const auto &e : SpisSpr)
+            if (e)
+                est(e->tip, e->PREDEL);
+    }
+    void dobavit(uint8_t kind, double v)
+    {
+        if (est(kind, v))
+            return;
+        auto e = std::make_unique<AListSpr>();
+        e->ID = 0;
+        e->tip = kind;
+        e->NOM = 0;
+        e->PREDEL = v;
+        e->Cvet = 0;
+        e->Pokaz = false;
+        SpisSpr.push_back(std::move(e));
+    }
+
+private:
+    // True when the value is known; otherwise it becomes known.
+    bool est(uint8_t kind, double v)
+    {
+        std::unordered_set<quint64> *s = kind == 50 ? &n_ : kind == 51 ? &v_ : kind == 56 ? &g_ : nullptr;
+        if (!s || std::isnan(v))   // a NaN equals nothing, itself included
+            return false;
+        return !s->insert(KlyuchZnach(v)).second;
+    }
+    std::unordered_set<quint64> n_, v_, g_;
+};
+
+void SortSpr()
+{
+    std::stable_sort(SpisSpr.begin(), SpisSpr.end(),
+                     [](const auto &a, const auto &b) { return SravNazv(*a, *b) < 0; });
+}
+
+void Pochinka(bool prochitano)
+{
+    {
+        IndeksNazvSpr indeks;
+        ZnachSpr znach;
+        for (auto &p : SpisSI) {
+            if (!p)
+                continue;
+            AListSI &r = *p;
+            ZapolnNazvSI(r);
+            for (AListIzmer &d : r.Izmer) {
+                znach.dobavit(50, d.N_PREDEL);
+                znach.dobavit(51, d.V_PREDEL);
+                if (d.ID_NP > 0)
+                    d.NAME_NP = NaitiNazvSpr(11, d.ID_NP);
+                if (d.ID_EI > 0)
+                    d.NAME_EI = NaitiNazvSpr(12, d.ID_EI);
+                if (d.ID_KT > 0)
+                    d.NAME_KT = NaitiNazvSpr(13, d.ID_KT);
+            }
+            for (AListMetl &m : r.Metl) {
+                znach.dobavit(56, m.GRAM);
+                if (m.ID_MI > 0)
+                    m.NAME = NaitiNazvSpr(14, m.ID_MI);
+            }
+        }
+    }
+    SortSpr();
+    PoslIDSI = MaxID_SI();
+    MaxID_Spr();
+    if (RezhimBD != 2 && prochitano)
+        SohrVse(false);
+    if (uiHooks().zapolnSpisok1)
+        uiHooks().zapolnSpisok1(false);
+}
+
+void PrimenitPolzovatelya()
+{
+    if (RezhimBD == 2) {
+        SpisPolzSI.clear();
+    } else {
+        IDPolz = FailIDPolz;
+        RolPolz = FailRolPolz;
+        PravaPolz = FailPravaPolz;
+    }
+}
+
+// ------------------------------------------------------------------ the name index
+
+// During a reference pass NaitiVSpr finds names through this instead of a scan.
+struct KlyuchImeni {
+    uint8_t kind;
+    QString name;
+    bool operator==(const KlyuchImeni &) const = default;
+};
+struct HashImeni {
+    size_t operator()(const KlyuchImeni &k) const { return qHash(k.name, k.kind); }
+};
+std::unordered_map<KlyuchImeni, int, HashImeni> *g_indeksImen = nullptr;
+
+class IndeksImen {
+public:
+    IndeksImen()
+    {
+        auto *m = new std::unordered_map<KlyuchImeni, int, HashImeni>;
+        m->reserve(SpisSpr.size());
+        for (const auto &e : SpisSpr)
+            if (e)
+                m->emplace(KlyuchImeni{e->tip, e->NAME}, e->ID);   // the first one stays
+        g_indeksImen = m;
+    }
+    ~IndeksImen()
+    {
+        delete g_indeksImen;
+        g_indeksImen = nullptr;
+    }
+    IndeksImen(const IndeksImen &) = delete;
+    IndeksImen &operator=(const IndeksImen &) = delete;
+};
+
+// Holds change merges off while a save walks the lists.
+class BlokSliyaniya {
+public:
+    BlokSliyaniya()
+    {
+        if (danHooks().blokSliyaniya)
+            danHooks().blokSliyaniya(true);
+    }
+    ~BlokSliyaniya()
+    {
+        if (danHooks().blokSliyaniya)
+            danHooks().blokSliyaniya(false);
+    }
+};
+
+// ------------------------------------------------------------------ the save's passes
+
+bool NovyiIliIzmenen(const AListSI &r) { return r.ID_SI == 0 || r.Izm; }
+
+struct PoleSpr {
+    uint8_t kind;
+    QString AListSI::*tekst;
+    int AListSI::*id;
+};
+const PoleSpr kPolyaDo10[] = {
+    {0, &AListSI::Naim_SI, &AListSI::ID_NS},    {1, &AListSI::Tip_SI, &AListSI::ID_TS},
+    {2, &AListSI::Kod_SI, &AListSI::ID_KS},     {3, &AListSI::GosR, &AListSI::ID_GR},
+    {4, &AListSI::Kat_SI, &AListSI::ID_KTS},    {5, &AListSI::Vid_SI, &AListSI::ID_VI},
+    {6, &AListSI::Sfer_Prim, &AListSI::ID_SP},  {7, &AListSI::Mest_ust, &AListSI::ID_MU},
+    {8, &AListSI::Otvets, &AListSI::ID_FR_OTV}, {9, &AListSI::Sost_SI, &AListSI::ID_SS},
+    {10, &AListSI::Mest_Izg, &AListSI::ID_M_IZG},
+};
+const PoleSpr kPolyaOt15[] = {
+    {15, &AListSI::Mest_Pov, &AListSI::ID_M_POV}, {16, &AListSI::VidPov, &AListSI::ID_VP},
+    {17, &AListSI::MetodPov, &AListSI::ID_MP},    {18, &AListSI::FIO_Pov, &AListSI::ID_FR_POV},
+    {19, &AListSI::Zakl_Pov, &AListSI::ID_Z},     {20, &AListSI::VidKleym, &AListSI::ID_VK},
+    {21, &AListSI::Prich_Rem, &AListSI::ID_PR},   {22, &AListSI::Mest_Rem, &AListSI::ID_M_REM},
+    {23, &AListSI::Reserv1, &AListSI::ID_R1},     {24, &AListSI::Reserv2, &AListSI::ID_R2},
+    {25, &AListSI::Reserv3, &AListSI::ID_R3},
+};
+
+// One id field from its name text. A lookup that gives nothing in network mode (no server
+// lookup installed, or the server failed) never clears an id the instrument has.
+void Razreshit(uint8_t kind, const QString &kod, const QString &tekst, int &id)
+{
+    if (tekst.isEmpty() || !(ObnovVseSpr || id < 1))
+        return;
+    const int n = NaitiVSpr(kind, kod, tekst);
+    if (n > 0 || RezhimBD != 2)
+        id = n;
+}
+
+void ProhodSpr()
+{
+    const bool lokal = RezhimBD != 2;
+    std::unique_ptr<IndeksImen> indeks;
+    if (lokal)
+        indeks = std::make_unique<IndeksImen>();
+    for (size_t i = 0; i < SpisSI.size(); ++i) {
+        if (!SpisSI[i] || !NovyiIliIzmenen(*SpisSI[i]))
+            continue;
+        AListSI &r = *SpisSI[i];
+        r.PRIM = localfile::ObrezTekst(r.PRIM, 249);
+        for (QString *t : {&r.ZAV_NOM, &r.PASPORT, &r.INV_NOM, &r.NOMEN_NOM, &r.N_PROTOKL, &r.Strih})
+            *t = localfile::ObrezTekst(*t, 29);
+        r.N_KLEYMA = localfile::ObrezTekst(r.N_KLEYMA, 49);
+        r.OPIS_REM = localfile::ObrezTekst(r.OPIS_REM, 299);
+        for (const PoleSpr &p : kPolyaDo10)
+            Razreshit(p.kind, QString(), r.*p.tekst, r.*p.id);
+        for (AListIzmer &d : r.Izmer) {
+            Razreshit(11, QString(), d.NAME_NP, d.ID_NP);
+            Razreshit(12, QString(), d.NAME_EI, d.ID_EI);
+            Razreshit(13, QString(), d.NAME_KT, d.ID_KT);
+        }
+        for (AListMetl &m : r.Metl)
+            Razreshit(14, QString(), m.NAME, m.ID_MI);
+        for (const PoleSpr &p : kPolyaOt15)
+            Razreshit(p.kind, p.kind == 15 ? r.KodPov : QString(), r.*p.tekst, r.*p.id);
+        GaugeShag();   // may run events: r is not used after it
+    }
+}
+
+// Positions of the kept copies by instrument id, checked on every use: events that run
+// during the save may replace the list.
+class IndeksIsh {
+public:
+    std::vector<size_t> najti(int id)
+    {
+        std::vector<size_t> r;
+        const auto it = m_.find(id);
+        if (it != m_.end()) {
+            bool verno = true;
+            for (size_t p : it->second)
+                verno = verno && p < SpisSIIsh.size() && SpisSIIsh[p] && SpisSIIsh[p]->ID_SI == id;
+            if (verno)
+                return it->second;
+        }
+        postroit();
+        const auto jt = m_.find(id);
+        return jt == m_.end() ? r : jt->second;
+    }
+
+private:
+    void postroit()
+    {
+        m_.clear();
+        for (size_t i = 0; i < SpisSIIsh.size(); ++i)
+            if (SpisSIIsh[i])
+                m_[SpisSIIsh[i]->ID_SI].push_back(i);
+    }
+    std::unordered_map<int, std::vector<size_t>> m_;
+};
+
+// The states of a changed instrument: each kept copy of it becomes a history state, and
+// the copy takes the instrument as now saved.
+void SostoyaniyaIstorii(AListSI &r, IndeksIsh &indeks)
+{
+    for (size_t p : indeks.najti(r.ID_SI)) {
+        AListSI &kopiya = *SpisSIIsh[p];
+        auto st = std::make_unique<AListSI>();
+        NovSI(*st, false);
+        KopirZapSI(*st, kopiya, false);
+        KopirZapSI(kopiya, r, true);
+        const int id = SledLokalID(PoslIDIstor);
+        st->ID_SIA = id;
+        st->COMP = ImyaComp;
+        SpisIstor.push_back(std::move(st));
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ public routines
+
+void SohranitNechitaemyi(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile() || fi.size() == 0)
+        return;
+    const QString kopiya = fi.absoluteFilePath() + QStringLiteral(".bad");
+    QFile::remove(kopiya);
+    QFile::copy(fi.absoluteFilePath(), kopiya);
+}
+
+int SledLokalID(int &posl)
+{
+    if (posl > INT_MAX - 3)
+        return 0;
+    posl = std::max(posl, 0) + 3;
+    return posl;
+}
+
+RazborDan RazobratBlobDan(const QByteArray &blob, RegistrDan &out)
+{
+    out = RegistrDan{};
+    Reader r(blob);
+    const QByteArray teg = r.versiya();
+    if (!r.ok())
+        return RazborDan::Povrezhden;
+    if (teg != localfile::kVersiya)
+        return RazborDan::ChuzhayaVersiya;
+    out.idPolz = r.i32();
+    out.rolPolz = r.u8();
+    out.pravaPolz = r.i32();
+    out.zapasDat1 = r.f64();
+    out.poslIDSpr = r.i32();
+    int n = 0;
+    if (!Kolichestvo(r, MinSpr(), n))
+        return RazborDan::Povrezhden;
+    out.spr.reserve(size_t(n));
+    for (int i = 0; i < n && r.ok(); ++i) {
+        auto e = std::make_unique<AListSpr>();
+        ChitatSpr(r, *e);
+        if (e->ID > 0)
+            out.spr.push_back(std::move(e));
+    }
+    std::stable_sort(out.spr.begin(), out.spr.end(),
+                     [](const auto &a, const auto &b) { return SravNazv(*a, *b) < 0; });
+    out.zapasDat2 = r.f64();
+    if (!Kolichestvo(r, MinHozn(), n))
+        return RazborDan::Povrezhden;
+    out.hozn.reserve(size_t(n));
+    for (int i = 0; i < n && r.ok(); ++i) {
+        auto h = std::make_unique<AListHozn>();
+        ChitatHozn(r, *h);
+        out.hozn.push_back(std::move(h));
+    }
+    out.datObnovSI = r.f64();
+    if (!Kolichestvo(r, MinSI(), n))
+        return RazborDan::Povrezhden;
+    out.si.reserve(size_t(n));
+    out.kolInv = Kol_Inv;
+    for (int i = 0; i < n; ++i) {
+        auto s = std::make_unique<AListSI>();
+        if (!ChitatSI(r, *s, out.kolInv))
+            return RazborDan::Povrezhden;
+        out.si.push_back(std::move(s));
+    }
+    return r.ok() ? RazborDan::Ok : RazborDan::Povrezhden;
+}
+
+QByteArray BlobDan(const std::function<void(AListSI &)> &pered, const std::function<void(AListSI &)> &posle)
+{
+    return PostroitBlob(Shagi::Net, pered, posle);
+}
+
+bool ZagrFailDan(const QString &path)
+{
+    QByteArray blob;
+    const localfile::ReadResult chteno = localfile::ReadLocalFile(path, &blob);
+    bool prochitano = false;
+    switch (chteno) {
+    case localfile::ReadResult::Missing:
+        Pochinka(false);
+        return false;
+    case localfile::ReadResult::TooShort:
+    case localfile::ReadResult::BadStream:
+        SohranitNechitaemyiDan(path);
+        OknoNeMoguOtkryt();
+        return false;
+    case localfile::ReadResult::Unreadable:
+    case localfile::ReadResult::BadHeader:
+        SohranitNechitaemyiDan(path);
+        return false;
+    case localfile::ReadResult::Ok:
+        break;
+    }
+
+    RegistrDan reg;
+    const RazborDan razbor = RazobratBlobDan(blob, reg);
+    if (razbor == RazborDan::Ok)
+        g_razmerBlob = blob.size();
+    blob = QByteArray();
+    if (razbor == RazborDan::Povrezhden) {
+        SohranitNechitaemyiDan(path);
+        OknoNeMoguOtkryt();
+        return false;
+    }
+    if (razbor == RazborDan::ChuzhayaVersiya) {
+        SohranitNechitaemyiDan(path);
+    } else {
+        TekZapSI = nullptr;
+        FailIDPolz = reg.idPolz;
+        FailRolPolz = reg.rolPolz;
+        FailPravaPolz = reg.pravaPolz;
+        ZapasDat1 = reg.zapasDat1;
+        PoslIDSpr = reg.poslIDSpr;
+        SpisSpr = std::move(reg.spr);
+        ZapasDat2 = reg.zapasDat2;
+        SpisHozn = std::move(reg.hozn);
+        DatObnovSI = reg.datObnovSI;
+        SpisSI = std::move(reg.si);
+        Kol_Inv = reg.kolInv;
+        SpisSIIsh.clear();
+        SpisSIIsh.reserve(SpisSI.size());
+        for (const auto &s : SpisSI)
+            SpisSIIsh.push_back(NovayaKopiyaSI(*s));
+        prochitano = true;
+    }
+    PrimenitPolzovatelya();
+    Pochinka(prochitano);
+    return prochitano;
+}
+
+void SohrVse(bool toIni)
+{
+    // No program folder (windows built without a start-up): nothing to write to.
+    if (PutProg.isEmpty())
+        return;
+    ZapisNastr(toIni);
+    if (RolPolz != 4)
+        return;
+    const bool lokal = RezhimBD != 2;
+    BlokSliyaniya blok;
+
+    if (toIni) {
+        int novIzm = 0;
+        for (const auto &r : SpisSI)
+            if (r && NovyiIliIzmenen(*r))
+                ++novIzm;
+        qint64 n = novIzm;
+        if (lokal) {
+            n += qint64(SpisSpr.size()) + qint64(SpisSI.size()) + qint64(SpisHozn.size());
+            if (HranIstr) {
+                if (SpisIstor.empty())
+                    ZagrIstor();
+                n += qint64(SpisIstor.size());
+            }
+        }
+        if (n > 0)
+            GaugeStart(int(std::min<qint64>(n, INT_MAX)));
+        SbrosPometokCombo();
+        ProhodSpr();
+        ZapuskZagrCombo();
+        ObnovVseSpr = false;
+        // The server takes the new and changed instruments before the local copy is made.
+        if (!lokal && ZapuskGotov && danHooks().sohrVseBD)
+            danHooks().sohrVseBD();
+    }
+
+    if (lokal || ZapuskGotov) {
+        // Local ids only where they are the register's ids: with the server save in
+        // place, an instrument it could not write stays new (id 0) for the next save.
+        const bool lokalnyeID = lokal || !danHooks().sohrVseBD;
+        const bool istoriya = lokal && HranIstr;
+        std::unique_ptr<IndeksIsh> indeks;
+        if (istoriya)
+            indeks = std::make_unique<IndeksIsh>();
+        const QByteArray blob = PostroitBlob(
+            !toIni ? Shagi::Net : lokal ? Shagi::Kazhdyi : Shagi::Spiski,
+            [lokalnyeID](AListSI &r) {
+                if (r.ID_SI == 0 && lokalnyeID)
+                    r.ID_SI = SledLokalID(PoslIDSI);
+            },
+            [&](AListSI &r) {
+                // History states in local mode only: in network mode Izm stays set and
+                // every save would add the same state again.
+                if (istoriya && r.ID_SI > 0 && r.Izm)
+                    SostoyaniyaIstorii(r, *indeks);
+                if (lokal) {
+                    r.Izm = false;
+                    if (toIni)
+                        GaugeShag();
+                }
+            });
+        const QString path = PutProg + (toIni ? QStringLiteral("danie.vn2") : QStringLiteral("danie.res"));
+        if (!localfile::WriteLocalFile(path, blob))
+            Okno_mbOk(TekstYaz(391), true);
+    }
+
+    if (lokal && HranIstr)
+        SohrIstor(true);
+    if (toIni)
+        GaugeStop();
+}
+
+int NaitiVSpr(uint8_t kind, const QString &codeText, const QString &name)
+{
+    if (!PolePoTipu(kind))
+        return 0;
+    QString n = UdalKavychki(name);
+    n.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    n.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (n.isEmpty())
+        return 0;
+    int kod = 0;
+    if (!codeText.isEmpty()) {
+        bool ok = false;
+        const int v = UdalKavychki(codeText).toInt(&ok);
+        kod = ok && v >= 0 ? v : 0;
+    }
+    if (RezhimBD == 2)
+        return danHooks().naitiVSprBD ? danHooks().naitiVSprBD(kind, codeText, name) : 0;
+
+    if (g_indeksImen) {
+        const auto it = g_indeksImen->find(KlyuchImeni{kind, n});
+        if (it != g_indeksImen->end())
+            return it->second;
+    } else {
+        for (const auto &e : SpisSpr)
+            if (e && e->tip == kind && e->NAME == n)
+                return e->ID;
+    }
+    const int id = SledLokalID(PoslIDSpr);
+    if (id == 0)
+        return 0;
+    auto e = std::make_unique<AListSpr>();
+    e->ID = id;
+    e->tip = kind;
+    e->NOM = kod;
+    e->NAME = n;
+    e->PREDEL = 0.0;
+    e->Cvet = 0;
+    e->Pokaz = true;
+    SpisSpr.push_back(std::move(e));
+    if (g_indeksImen)
+        g_indeksImen->emplace(KlyuchImeni{kind, n}, id);
+    PometSprCombo(kind);
+    return id;
+}
+
+void PometSprCombo(int kind)
+{
+    static const int kSFiltrom[] = {0, 4, 5, 6, 7, 8, 9, 15, 18, 19, 23, 24, 25};
+    if (kind == PoslSprCombo)
+        return;
+    if (std::find(std::begin(kSFiltrom), std::end(kSFiltrom), kind) == std::end(kSFiltrom))
+        return;
+    ++KolSprCombo;
+    PoslSprCombo = kind;
+}
+
+void ZapuskZagrCombo()
+{
+    if (KolSprCombo <= 0 || !danHooks().zapuskZagrComboC)
+        return;
+    danHooks().zapuskZagrComboC(KolSprCombo == 1 ? PoslSprCombo : 100);
+}
+
+void SbrosPometokCombo()
+{
+    KolSprCombo = 0;
+    PoslSprCombo = -1;
+}
+
+void SbrosSostoyaniyaDan()
+{
+    PoslIDSI = 2;
+    PoslIDIstor = 2;
+    ZapasDat1 = 42640.0;
+    ZapasDat2 = 42640.0;
+    FailIDPolz = 0;
+    FailRolPolz = 4;
+    FailPravaPolz = 2147483647;
+    ObnovVseSpr = false;
+    KolSprCombo = 0;
+    PoslSprCombo = -1;
+    SohrIdet = false;
+}
