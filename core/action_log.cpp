@@ -42,7 +42,8 @@ void ZapisLog(int kod, int extra)
 {
     Q_UNUSED(extra);
     const double t = TekVremya();
-    if (RezhimBD == 2)
+    // No program folder yet (nothing started): no file to append to.
+    if (RezhimBD == 2 || PutProg.isEmpty())
         return;
     ZapisSobytiya z{t, ImyaComp, FIOUserKr.isEmpty() ? FIOUser : FIOUserKr, kod};
     QFile f(PutProg + QStringLiteral("log.ini"));

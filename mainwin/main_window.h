@@ -128,6 +128,9 @@ void DopOtchetyVMenu(TAForm1 *w);
 QString NazvaniePredpriyatiyaBD();
 void PometitUdalennyeSI(double stamp);
 
+// The program folder: the executable's folder.
+QString PapkaProgrammy();
+
 // The settings command; the settings dialog is opened through the hook.
 void OtkrNastr();
 std::function<void()> &OtkrNastroiiHook();

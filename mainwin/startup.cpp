@@ -55,13 +55,22 @@ template <class F> void shag(const char *imya, F &&f)
 
 } // namespace
 
+QString PapkaProgrammy()
+{
+    // Tests run many windows side by side: each process may name its own folder.
+    const QByteArray test = qgetenv("VESTLN_PROGRAM_DIR");
+    if (!test.isEmpty())
+        return QDir::cleanPath(QString::fromLocal8Bit(test));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
 void TAForm1::FormCreate()
 {
     UstNetPredel();                                                        // C.1
     const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; // C.2
     PageControl->setCurrentIndex(0);                                       // C.3
 
-    TekPapka = QDir::cleanPath(QCoreApplication::applicationDirPath());    // C.4
+    TekPapka = PapkaProgrammy();                                           // C.4
     PutProg = TekPapka.endsWith('/') ? TekPapka : TekPapka + '/';
     PutFiles = PutProg + QStringLiteral("files");
     PutDan = TekPapka;

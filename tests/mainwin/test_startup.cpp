@@ -32,7 +32,7 @@ private slots:
         SbrosSostoyaniya();
         // The program folder is the test's own: start each case without the files an
         // earlier case (or run) saved there on closing.
-        const QString papka = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        const QString papka = PapkaProgrammy() + QLatin1Char('/');
         for (const char *f : {"danie.vn2", "danie.res", "nastr.ini", "nastr.res", "istoriy.ini"})
             QFile::remove(papka + QLatin1String(f));
         boxes.clear();
