@@ -162,12 +162,11 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
     m_nMatchLen = 15 + m_nMinMatchLen;
     m_nDataSize = n;
 
-    // A padded copy lets the 8-byte loads near the end stay inside the buffer.
-    std::vector<uint8_t> data(size_t(n) + 32, 0);
-    std::memcpy(data.data(), input.constData(), n);
-    m_bData = data.data();
-    std::vector<uint8_t> out(size_t(n) + 64);
-    m_bCompressedData = out.data();
+    // Works on the input in place (no copy of a blob that may be 100 MB); the 8-byte
+    // loads near the end read zeros past it.
+    m_bData = reinterpret_cast<const uint8_t *>(input.constData());
+    QByteArray out(qsizetype(n) + 64, Qt::Uninitialized);
+    m_bCompressedData = reinterpret_cast<uint8_t *>(out.data());
 
     const uint8_t *b = m_bData;
     uint8_t *o = m_bCompressedData;
@@ -177,6 +176,14 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
     const int W = m_nWindowBits;
     const int L = m_nMatchLenBits;
     Chains chains(m_nHashChainLimit);
+    auto ld = [b, n](uint32_t pos) -> uint64_t {
+        if (uint64_t(pos) + 8 <= n)
+            return load64(b + pos);
+        uint64_t v = 0;
+        if (pos < n)
+            std::memcpy(&v, b + pos, n - pos);
+        return v;
+    };
 
     uint64_t acc = 0;
     int bits = 0;
@@ -207,7 +214,7 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
         chains.dropOld(h, lo);
         const int cnt = chains.len(h);
         const Slot *sl = chains.chain(h);
-        const uint64_t P = load64(b + p);
+        const uint64_t P = ld(p);
         const uint32_t toEnd = n - p;
         uint32_t best = M - 1;
         for (int i = 0; i < cnt; ++i) {
@@ -225,7 +232,7 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
             } else {
                 count = 8;
                 while (count < lim) {
-                    const uint64_t y = load64(b + q + count) ^ load64(b + p + count);
+                    const uint64_t y = ld(q + count) ^ ld(p + count);
                     if (y) {
                         count += uint32_t(__builtin_ctzll(y)) >> 3;
                         break;
@@ -278,7 +285,7 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
         for (uint32_t q = start; q < p; ++q) {
             if (uint64_t(q) + 3 > n)
                 break;
-            chains.add(hashAt(b + q), q, load64(b + q));
+            chains.add(hashAt(b + q), q, ld(q));
         }
     }
 
@@ -294,7 +301,8 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
     m_nDataStreamPos = p;
     m_nCompressedLong = 0;
     m_nCompressedBitsUsed = 0;
-    output = QByteArray(reinterpret_cast<const char *>(o), qsizetype(written));
+    out.truncate(qsizetype(written));
+    output.swap(out);
     m_bData = nullptr;
     m_bCompressedData = nullptr;
     return 0;
