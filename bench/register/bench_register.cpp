@@ -278,6 +278,8 @@ int main(int argc, char **argv)
     HranIstr = 0;
     for (int n : razmery) {
         QTemporaryDir dir;
+        // VESTLN_BENCH_KEEP=1 keeps the generated program folder for a look.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("VESTLN_BENCH_KEEP"));
         const QString papka = dir.path() + QLatin1Char('/');
         std::printf("register of %d instruments\n", n);
         vDocheri([&] { return sohranenie(n, papka); });
