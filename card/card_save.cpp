@@ -189,6 +189,13 @@ bool TAForm2::ozhidayushieDetali()
 {
     AListSI &r = *RabZapSI;
     auto t = [this](const char *n) { return kombo(QString::fromLatin1(n))->currentText(); };
+    // What is typed but not added: Yes adds it, No leaves it, Cancel stops the save (false).
+    auto dobavitPoVoprosu = [this](int tekst, void (TAForm2::*dobavit)()) {
+        const int o = vopros3(TekstYaz(tekst));
+        if (o > 0)
+            (this->*dobavit)();
+        return o >= 0;
+    };
     const bool estIzm = !t("Combo_NamPar").isEmpty() || !t("Combo_NP").isEmpty() ||
                         !t("Combo_VP").isEmpty() || !t("Combo_EI").isEmpty() || !t("Combo_KT").isEmpty();
     if (estIzm) {
@@ -206,11 +213,8 @@ bool TAForm2::ozhidayushieDetali()
             }
         if (!est) {
             pokazatStranicu(TabSheet_Osn);
-            const int o = vopros3(TekstYaz(466));
-            if (o < 0)
+            if (!dobavitPoVoprosu(466, &TAForm2::SpeedButton_IzmerAddClik))
                 return false;
-            if (o > 0)
-                SpeedButton_IzmerAddClik();
         }
     }
     const QString m = UdalKavychki(t("Combo_M"));
@@ -220,21 +224,13 @@ bool TAForm2::ozhidayushieDetali()
         for (const AListMetl &x : r.Metl)
             if (x.NAME == m && x.GRAM == ves)
                 est = true;
-        if (!est) {
-            const int o = vopros3(TekstYaz(467));
-            if (o < 0)
-                return false;
-            if (o > 0)
-                SpeedButton_MetlAddClik();
-        }
+        if (!est && !dobavitPoVoprosu(467, &TAForm2::SpeedButton_MetlAddClik))
+            return false;
     }
     if (UdalKavychki(ImyaFaila(edit(QStringLiteral("Edit_FotoSI"))->text())) != r.NAME_fl) {
         pokazatStranicu(TabSheet_File);
-        const int o = vopros3(TekstYaz(464));
-        if (o < 0)
+        if (!dobavitPoVoprosu(464, &TAForm2::SpeedButton_AddFotoSIClik))
             return false;
-        if (o > 0)
-            SpeedButton_AddFotoSIClik();
     }
     const QString dok = UdalKavychki(edit(QStringLiteral("Edit_DokSI"))->text());
     if (!dok.isEmpty()) {
@@ -245,11 +241,8 @@ bool TAForm2::ozhidayushieDetali()
                 est = true;
         if (!est) {
             pokazatStranicu(TabSheet_File);
-            const int o = vopros3(TekstYaz(465));
-            if (o < 0)
+            if (!dobavitPoVoprosu(465, &TAForm2::SpeedButton_AddDokSIClik))
                 return false;
-            if (o > 0)
-                SpeedButton_AddDokSIClik();
         }
     }
     return true;

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
+#include "core/si_fields.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,39 +97,6 @@ void ChitatHozn(Reader &r, AListHozn &h)
     h.Izm = false;
 }
 
-using PoleID = int AListSI::*;
-const PoleID kIds10[] = {&AListSI::ID_NS, &AListSI::ID_TS, &AListSI::ID_KS,  &AListSI::ID_GR,
-                         &AListSI::ID_KTS, &AListSI::ID_VI, &AListSI::ID_SP, &AListSI::ID_MU,
-                         &AListSI::ID_FR_OTV, &AListSI::ID_SS};
-const PoleID kIds5[] = {&AListSI::ID_M_POV, &AListSI::ID_VP, &AListSI::ID_MP, &AListSI::ID_FR_POV,
-                        &AListSI::ID_Z};
-const PoleID kIdsR[] = {&AListSI::ID_R1, &AListSI::ID_R2, &AListSI::ID_R3};
-const PoleID kDni3[] = {&AListSI::DAT_IZG, &AListSI::DAT_EXPL, &AListSI::DAT_ZAMEN};
-QString AListSI::*const kNomera[] = {&AListSI::ZAV_NOM, &AListSI::PASPORT, &AListSI::INV_NOM,
-                                     &AListSI::NOMEN_NOM};
-
-void ZapisatTO(Writer &w, const AListSI &r)
-{
-    for (int i = 0; i < kSlotovTO; ++i) {
-        w.u8(r.ISP_TO[i]);
-        w.i32(r.DAT_TO[i]);
-        w.i32(r.PER_TO[i]);
-        w.f64(r.OBEM_TO[i]);
-        w.f64(r.STOIM_TO[i]);
-    }
-}
-
-void ChitatTO(Reader &r, AListSI &s)
-{
-    for (int i = 0; i < kSlotovTO; ++i) {
-        s.ISP_TO[i] = r.u8() != 0;
-        s.DAT_TO[i] = r.i32();
-        s.PER_TO[i] = r.i32();
-        s.OBEM_TO[i] = r.f64();
-        s.STOIM_TO[i] = r.f64();
-    }
-}
-
 void ZapisatDok(Writer &w, AListSpisFl &d)
 {
     w.i32(d.ID_FL);
@@ -137,6 +105,16 @@ void ZapisatDok(Writer &w, AListSpisFl &d)
     w.i32(d.SIZE);
     w.text(d.OPIS, 299);
     w.text(d.NameVR, 254);
+}
+
+void ChitatDok(Reader &r, AListSpisFl &d)
+{
+    d.ID_FL = r.i32();
+    d.DATAFL = r.f64();
+    d.NAME = r.text();
+    d.SIZE = r.i32();
+    d.OPIS = r.text();
+    d.NameVR = r.text();
 }
 
 void ZapisatSI(Writer &w, AListSI &r)
@@ -149,10 +127,7 @@ void ZapisatSI(Writer &w, AListSI &r)
     w.i32(r.ID_H);
     w.text(r.NmHoz, 199);
     w.text(r.EmHoz, 99);
-    w.i32(r.ID_M);
-    for (PoleID p : kIds10)
-        w.i32(r.*p);
-    w.text(r.PRIM, 299);
+    sifields::ZapisatSpravki(w, r);
     w.i32(int32_t(r.Izmer.size()));
     for (const AListIzmer &d : r.Izmer) {
         w.i32(d.ID_IS);
@@ -171,34 +146,9 @@ void ZapisatSI(Writer &w, AListSI &r)
         w.i32(m.ID_MI);
         w.f64(m.GRAM);
     }
-    for (auto p : kNomera)
-        w.text(r.*p, 29);
-    w.i32(r.ID_M_IZG);
-    for (PoleID p : kDni3)
-        w.i32(r.*p);
-    w.f64(r.NACH_STOIM);
-    w.i32(r.DAT_POV);
-    w.i32(r.PERIOD);
-    w.f64(r.STOIM_POV);
-    for (PoleID p : kIds5)
-        w.i32(r.*p);
-    w.text(r.N_PROTOKL, 29);
-    w.i32(r.ID_VK);
-    w.text(r.N_KLEYMA, 49);
-    w.i32(r.ID_PR);
-    w.i32(r.DAT_REM);
-    w.i32(r.ID_M_REM);
-    w.f64(r.STOIM_REM);
-    w.text(r.OPIS_REM, 299);
-    for (PoleID p : kIdsR)
-        w.i32(r.*p);
-    w.u8(r.PROV_TO);
-    if (r.PROV_TO)
-        ZapisatTO(w, r);
-    w.i32(r.ID_FOT);
-    w.text(r.NAME_fl, 254);
-    w.text(r.NameVR_fl, 254);
-    w.i32(r.SIZE_fl);
+    sifields::ZapisatNomera(w, r);
+    sifields::ZapisatPoverkuRemont(w, r);
+    sifields::ZapisatFoto(w, r, 254);
     w.i32(int32_t(r.SpisFl.size()));
     for (AListSpisFl &d : r.SpisFl)
         ZapisatDok(w, d);
@@ -269,10 +219,7 @@ bool ChitatSI(Reader &r, AListSI &s, uint8_t &kolInv)
     s.ID_H = r.i32();
     s.NmHoz = r.text();
     s.EmHoz = r.text();
-    s.ID_M = r.i32();
-    for (PoleID p : kIds10)
-        s.*p = r.i32();
-    s.PRIM = r.text();
+    sifields::ChitatSpravki(r, s);
     int n = 0;
     if (!Kolichestvo(r, kRazmerIzmer, n))
         return false;
@@ -297,45 +244,14 @@ bool ChitatSI(Reader &r, AListSI &s, uint8_t &kolInv)
         m.ID_MI = r.i32();
         m.GRAM = r.f64();
     }
-    for (auto p : kNomera)
-        s.*p = r.text();
-    s.ID_M_IZG = r.i32();
-    for (PoleID p : kDni3)
-        s.*p = r.i32();
-    s.NACH_STOIM = r.f64();
-    s.DAT_POV = r.i32();
-    s.PERIOD = r.i32();
-    s.STOIM_POV = r.f64();
-    for (PoleID p : kIds5)
-        s.*p = r.i32();
-    s.N_PROTOKL = r.text();
-    s.ID_VK = r.i32();
-    s.N_KLEYMA = r.text();
-    s.ID_PR = r.i32();
-    s.DAT_REM = r.i32();
-    s.ID_M_REM = r.i32();
-    s.STOIM_REM = r.f64();
-    s.OPIS_REM = r.text();
-    for (PoleID p : kIdsR)
-        s.*p = r.i32();
-    s.PROV_TO = r.u8() != 0;
-    if (s.PROV_TO)
-        ChitatTO(r, s);
-    s.ID_FOT = r.i32();
-    s.NAME_fl = r.text();
-    s.NameVR_fl = r.text();
-    s.SIZE_fl = r.i32();
+    sifields::ChitatNomera(r, s);
+    sifields::ChitatPoverkuRemont(r, s);
+    sifields::ChitatFoto(r, s);
     if (!Kolichestvo(r, MinDok(), n))
         return false;
     s.SpisFl.resize(size_t(n));
-    for (AListSpisFl &d : s.SpisFl) {
-        d.ID_FL = r.i32();
-        d.DATAFL = r.f64();
-        d.NAME = r.text();
-        d.SIZE = r.i32();
-        d.OPIS = r.text();
-        d.NameVR = r.text();
-    }
+    for (AListSpisFl &d : s.SpisFl)
+        ChitatDok(r, d);
     s.Cvet = uint32_t(r.i32());
     s.Pokaz = r.u8() != 0;
     s.Strih = r.text();

@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/messages.h"
+#include "core/si_fields.h"
 
 #include <algorithm>
 
@@ -13,17 +14,6 @@ using localfile::Reader;
 using localfile::Writer;
 
 namespace {
-
-using PoleID = int AListSI::*;
-const PoleID kIds10[] = {&AListSI::ID_NS, &AListSI::ID_TS, &AListSI::ID_KS,  &AListSI::ID_GR,
-                         &AListSI::ID_KTS, &AListSI::ID_VI, &AListSI::ID_SP, &AListSI::ID_MU,
-                         &AListSI::ID_FR_OTV, &AListSI::ID_SS};
-const PoleID kIds5[] = {&AListSI::ID_M_POV, &AListSI::ID_VP, &AListSI::ID_MP, &AListSI::ID_FR_POV,
-                        &AListSI::ID_Z};
-const PoleID kIdsR[] = {&AListSI::ID_R1, &AListSI::ID_R2, &AListSI::ID_R3};
-const PoleID kDni3[] = {&AListSI::DAT_IZG, &AListSI::DAT_EXPL, &AListSI::DAT_ZAMEN};
-QString AListSI::*const kNomera[] = {&AListSI::ZAV_NOM, &AListSI::PASPORT, &AListSI::INV_NOM,
-                                     &AListSI::NOMEN_NOM};
 
 // The field order differs from the data file: DAT_IZM comes second, Strih after ID_M_IZG.
 void ZapisatSost(Writer &w, AListSI &r)
@@ -35,46 +25,11 @@ void ZapisatSost(Writer &w, AListSI &r)
     w.i32(r.ID_U);
     w.i32(r.ID_H);
     w.text(r.NmHoz, 199);
-    w.i32(r.ID_M);
-    for (PoleID p : kIds10)
-        w.i32(r.*p);
-    w.text(r.PRIM, 299);
-    for (auto p : kNomera)
-        w.text(r.*p, 29);
-    w.i32(r.ID_M_IZG);
+    sifields::ZapisatSpravki(w, r);
+    sifields::ZapisatNomera(w, r);
     w.text(r.Strih, 29);
-    for (PoleID p : kDni3)
-        w.i32(r.*p);
-    w.f64(r.NACH_STOIM);
-    w.i32(r.DAT_POV);
-    w.i32(r.PERIOD);
-    w.f64(r.STOIM_POV);
-    for (PoleID p : kIds5)
-        w.i32(r.*p);
-    w.text(r.N_PROTOKL, 29);
-    w.i32(r.ID_VK);
-    w.text(r.N_KLEYMA, 49);
-    w.i32(r.ID_PR);
-    w.i32(r.DAT_REM);
-    w.i32(r.ID_M_REM);
-    w.f64(r.STOIM_REM);
-    w.text(r.OPIS_REM, 299);
-    for (PoleID p : kIdsR)
-        w.i32(r.*p);
-    w.u8(r.PROV_TO);
-    if (r.PROV_TO) {
-        for (int i = 0; i < kSlotovTO; ++i) {
-            w.u8(r.ISP_TO[i]);
-            w.i32(r.DAT_TO[i]);
-            w.i32(r.PER_TO[i]);
-            w.f64(r.OBEM_TO[i]);
-            w.f64(r.STOIM_TO[i]);
-        }
-    }
-    w.i32(r.ID_FOT);
-    w.text(r.NAME_fl, 199);
-    w.text(r.NameVR_fl, 199);
-    w.i32(r.SIZE_fl);
+    sifields::ZapisatPoverkuRemont(w, r);
+    sifields::ZapisatFoto(w, r, 199);
     w.i32(r.OTPEMAIL);
 }
 
@@ -89,46 +44,11 @@ void ChitatSost(Reader &r, AListSI &s)
     s.ID_U = r.i32();
     s.ID_H = r.i32();
     s.NmHoz = r.text();
-    s.ID_M = r.i32();
-    for (PoleID p : kIds10)
-        s.*p = r.i32();
-    s.PRIM = r.text();
-    for (auto p : kNomera)
-        s.*p = r.text();
-    s.ID_M_IZG = r.i32();
+    sifields::ChitatSpravki(r, s);
+    sifields::ChitatNomera(r, s);
     s.Strih = r.text();
-    for (PoleID p : kDni3)
-        s.*p = r.i32();
-    s.NACH_STOIM = r.f64();
-    s.DAT_POV = r.i32();
-    s.PERIOD = r.i32();
-    s.STOIM_POV = r.f64();
-    for (PoleID p : kIds5)
-        s.*p = r.i32();
-    s.N_PROTOKL = r.text();
-    s.ID_VK = r.i32();
-    s.N_KLEYMA = r.text();
-    s.ID_PR = r.i32();
-    s.DAT_REM = r.i32();
-    s.ID_M_REM = r.i32();
-    s.STOIM_REM = r.f64();
-    s.OPIS_REM = r.text();
-    for (PoleID p : kIdsR)
-        s.*p = r.i32();
-    s.PROV_TO = r.u8() != 0;
-    if (s.PROV_TO) {
-        for (int i = 0; i < kSlotovTO; ++i) {
-            s.ISP_TO[i] = r.u8() != 0;
-            s.DAT_TO[i] = r.i32();
-            s.PER_TO[i] = r.i32();
-            s.OBEM_TO[i] = r.f64();
-            s.STOIM_TO[i] = r.f64();
-        }
-    }
-    s.ID_FOT = r.i32();
-    s.NAME_fl = r.text();
-    s.NameVR_fl = r.text();
-    s.SIZE_fl = r.i32();
+    sifields::ChitatPoverkuRemont(r, s);
+    sifields::ChitatFoto(r, s);
     s.OTPEMAIL = r.i32();
 }
 

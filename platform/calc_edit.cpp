@@ -1,14 +1,13 @@
 #include "platform/calc_edit.h"
+#include "platform/popup.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QToolButton>
 #include <QValidator>
 #include <cmath>
@@ -171,19 +170,7 @@ CalcEdit::CalcEdit(QWidget *parent)
     m_button->setObjectName(QStringLiteral("qt_calc_button"));
     m_line->setValidator(new NumberValidator(&m_decimals, this));
     m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_button->setArrowType(Qt::DownArrow);
-    m_button->setFocusPolicy(Qt::NoFocus);
-
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(1);
-    lay->addWidget(m_line, 1);
-    lay->addWidget(m_button);
-    setFocusProxy(m_line);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-
-    m_line->installEventFilter(this);
+    layOutDropDown(this, m_line, m_button);
     connect(m_line, &QLineEdit::textChanged, this, &CalcEdit::changed);
     connect(m_line, &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
@@ -286,16 +273,9 @@ void CalcEdit::showCalculator()
         buildPopup();
     m_engine.reset(value());
     m_display->setText(m_engine.display());
+    // Right-aligned with the editor: the size comes first.
     m_popup->adjustSize();
-    QPoint pos = mapToGlobal(QPoint(width() - m_popup->width(), height()));
-    if (const QScreen *scr = screen()) {
-        const QRect avail = scr->availableGeometry();
-        if (pos.y() + m_popup->height() > avail.bottom())
-            pos.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
-        pos.setX(qBound(avail.left(), pos.x(), qMax(avail.left(), avail.right() - m_popup->width())));
-    }
-    m_popup->move(pos);
-    m_popup->show();
+    showPopupUnder(this, m_popup, width() - m_popup->width());
     m_popup->setFocus();
 }
 
@@ -334,11 +314,7 @@ bool CalcEdit::eventFilter(QObject *watched, QEvent *event)
 // Keys sent to the widget itself go to its line.
 void CalcEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (m_forwarding)
-        return event->ignore();
-    m_forwarding = true;
-    QApplication::sendEvent(m_line, event);
-    m_forwarding = false;
+    forwardKey(m_line, event, m_forwarding);
 }
 
 } // namespace platform

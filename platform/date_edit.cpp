@@ -1,12 +1,11 @@
 #include "platform/date_edit.h"
+#include "platform/popup.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,20 +35,8 @@ DateEdit::DateEdit(QWidget *parent)
     m_button->setObjectName(QStringLiteral("qt_date_button"));
     m_line->setInputMask(QStringLiteral("00.00.0000; "));
     m_line->setMinimumWidth(m_line->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 16);
-    m_button->setArrowType(Qt::DownArrow);
-    m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setAutoRaise(false);
-
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(1);
-    lay->addWidget(m_line, 1);
-    lay->addWidget(m_button);
-    setFocusProxy(m_line);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-
-    m_line->installEventFilter(this);
+    layOutDropDown(this, m_line, m_button);
     connect(m_line, &QLineEdit::textChanged, this, &DateEdit::changed);
     connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
 }
@@ -127,16 +114,7 @@ void DateEdit::showCalendar()
     cal->setWeekdayTextFormat(Qt::Sunday, weekend);
     const QDate d = qdate();
     cal->setSelectedDate(d.isValid() ? d : QDate::currentDate());
-    m_popup->adjustSize();
-    QPoint pos = mapToGlobal(QPoint(0, height()));
-    if (const QScreen *scr = screen()) {
-        const QRect avail = scr->availableGeometry();
-        if (pos.y() + m_popup->height() > avail.bottom())
-            pos.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
-        pos.setX(qBound(avail.left(), pos.x(), qMax(avail.left(), avail.right() - m_popup->width())));
-    }
-    m_popup->move(pos);
-    m_popup->show();
+    showPopupUnder(this, m_popup, 0);
     cal->setFocus();
 }
 
@@ -167,20 +145,12 @@ bool DateEdit::eventFilter(QObject *watched, QEvent *event)
 // Keys sent to the widget itself go to its line (tests type into the widget).
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (m_forwarding)
-        return event->ignore();
-    m_forwarding = true;
-    QApplication::sendEvent(m_line, event);
-    m_forwarding = false;
+    forwardKey(m_line, event, m_forwarding);
 }
 
 void DateEdit::keyReleaseEvent(QKeyEvent *event)
 {
-    if (m_forwarding)
-        return event->ignore();
-    m_forwarding = true;
-    QApplication::sendEvent(m_line, event);
-    m_forwarding = false;
+    forwardKey(m_line, event, m_forwarding);
 }
 
 } // namespace platform

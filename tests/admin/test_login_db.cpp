@@ -50,12 +50,7 @@ private slots:
         QString err;
         path = fbtest::createSchemaDatabase(peer, QStringLiteral("login"), &err);
         QVERIFY2(!path.isEmpty(), qPrintable(err));
-        RezhimBD = 2;
-        IPServer = peer.host;
-        PortServer = peer.port;
-        FileBD = path;
-        PolzBD = peer.user;
-        ParolBD = peer.password;
+        fbtest::useDatabase(peer, path);
         OtkrSoedinenie();
         platform::setDialogHandler([this](const platform::BoxRequest &r) {
             boxes << r.text.trimmed();

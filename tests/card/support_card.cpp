@@ -86,3 +86,21 @@ void UstTekstKombo(TAForm2 *f, const char *name, const QString &t)
 {
     f->kombo(QString::fromLatin1(name))->setEditText(t);
 }
+
+void DobavitSpr(int tip, int id, int nom, const QString &name)
+{
+    auto e = std::make_unique<AListSpr>();
+    e->tip = uint8_t(tip);
+    e->ID = id;
+    e->NOM = nom;
+    e->NAME = name;
+    SpisSpr.push_back(std::move(e));
+}
+
+void Otkryt(int rezhim, const std::function<void(TAForm2 *)> &f)
+{
+    RezhimKart = rezhim;
+    UstKartaPokazana(f);
+    OtkrDannii();
+    UstKartaPokazana({});
+}

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 
 struct KartaStend {
@@ -27,4 +28,8 @@ struct KartaStend {
 
 // The card under test: fields by name.
 class TAForm2;
+// A reference entry of kind `tip` at the end of SpisSpr.
+void DobavitSpr(int tip, int id, int nom, const QString &name);
+// Opens the card in a mode and runs `f` on it while it is shown.
+void Otkryt(int rezhim, const std::function<void(TAForm2 *)> &f);
 void UstTekstKombo(TAForm2 *f, const char *name, const QString &t);

@@ -26,25 +26,6 @@
 #include <QtTest>
 
 namespace {
-void DobavitSpr(int tip, int id, int nom, const QString &name)
-{
-    auto e = std::make_unique<AListSpr>();
-    e->tip = uint8_t(tip);
-    e->ID = id;
-    e->NOM = nom;
-    e->NAME = name;
-    SpisSpr.push_back(std::move(e));
-}
-
-// Opens the card in a mode and runs `f` on it while it is shown.
-void Otkryt(int rezhim, const std::function<void(TAForm2 *)> &f)
-{
-    RezhimKart = rezhim;
-    UstKartaPokazana(f);
-    OtkrDannii();
-    UstKartaPokazana({});
-}
-
 const QString kOtsutstvuet =
     QStringLiteral("               Отсутвует Наименование СИ.\r\r               Необходимо дополнить данные СИ."
                    "                              ");

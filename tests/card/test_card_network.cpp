@@ -22,24 +22,6 @@
 #include <QtTest>
 
 namespace {
-void DobavitSpr(int tip, int id, int nom, const QString &name)
-{
-    auto e = std::make_unique<AListSpr>();
-    e->tip = uint8_t(tip);
-    e->ID = id;
-    e->NOM = nom;
-    e->NAME = name;
-    SpisSpr.push_back(std::move(e));
-}
-
-void Otkryt(int rezhim, const std::function<void(TAForm2 *)> &f)
-{
-    RezhimKart = rezhim;
-    UstKartaPokazana(f);
-    OtkrDannii();
-    UstKartaPokazana({});
-}
-
 void Run(const QString &sql, const QVariantList &p = {}) { VypolnitZapros(Soedinenie1(), sql, p); }
 } // namespace
 
@@ -59,15 +41,7 @@ class TestCardNetwork : public QObject {
     }
 
     // The network state every test starts from, after the stand resets the rest.
-    void Set() const
-    {
-        RezhimBD = 2;
-        IPServer = peer.host;
-        PortServer = peer.port;
-        FileBD = path;
-        PolzBD = peer.user;
-        ParolBD = peer.password;
-    }
+    void Set() const { fbtest::useDatabase(peer, path); }
 
 private slots:
     void initTestCase();

@@ -1,5 +1,8 @@
 #include "support_firebird.h"
 
+#include "core/app_state.h"
+#include "core/settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -149,6 +152,16 @@ bool exec(QSqlDatabase &db, const QString &sql, QString *error)
         return true;
     if (error) *error = sql + QStringLiteral(": ") + q.lastError().text();
     return false;
+}
+
+void useDatabase(const Peer &peer, const QString &path)
+{
+    RezhimBD = 2;
+    IPServer = peer.host;
+    PortServer = peer.port;
+    FileBD = path;
+    PolzBD = peer.user;
+    ParolBD = peer.password;
 }
 
 }  // namespace fbtest

@@ -36,6 +36,9 @@ QString schemaFile();
 // A fresh database with the schema applied; empty text with *error set on failure.
 QString createSchemaDatabase(const Peer &peer, const QString &prefix, QString *error = nullptr);
 
+// Points the connection settings (network mode) at the database; the caller opens it.
+void useDatabase(const Peer &peer, const QString &path);
+
 // Runs one statement; on failure records the driver's text in *error.
 bool exec(QSqlDatabase &db, const QString &sql, QString *error = nullptr);
 

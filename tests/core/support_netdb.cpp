@@ -36,12 +36,7 @@ int polzovatel(const QString &fio, int rol, int prava, int uzel, int poz)
 
 void NastroitSoedinenie(const NetDb &db)
 {
-    RezhimBD = 2;
-    IPServer = db.peer.host;
-    PortServer = db.peer.port;
-    FileBD = db.path;
-    PolzBD = db.peer.user;
-    ParolBD = db.peer.password;
+    fbtest::useDatabase(db.peer, db.path);
     OtkrSoedinenie();
 }
 

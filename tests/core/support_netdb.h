@@ -28,6 +28,17 @@ QString Klient(const NetDb &db, int user, const QStringList &action, bool *ok);
 // The second client's entry: main() calls it for "--client path user action...".
 int KlientMain(int argc, char **argv);
 
+// The start of a network test program: a fresh state, the peer (or a skip, see
+// VESTLN_REQUIRE_FIREBIRD) and the database, or the test function is left failed.
+#define VESTLN_NETDB_START(db, prefix)                                                   \
+    do {                                                                                 \
+        SbrosSostoyaniya();                                                              \
+        fbtest::Peer peer_;                                                              \
+        VESTLN_REQUIRE_FIREBIRD(peer_);                                                  \
+        QString err_;                                                                    \
+        QVERIFY2(SozdatSetevuyuBazu(db, QStringLiteral(prefix), &err_), qPrintable(err_)); \
+    } while (0)
+
 #define VESTLN_TEST_MAIN_WITH_CLIENT(TestClass)                                  \
     int main(int argc, char **argv)                                              \
     {                                                                            \

@@ -9,10 +9,10 @@
 #include "core/history_file.h"
 #include "core/language.h"
 #include "core/local_file.h"
-#include "core/lzss.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
+#include "support_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using localfile::Writer;
 
 namespace {
-
-QString dlinnyi(const QString &base, int n)
-{
-    QString s = base;
-    while (s.size() < n)
-        s += base;
-    return s.left(n);
-}
 
 // ---- the layout, written here from the field table, apart from the code under test
 
@@ -88,10 +77,7 @@ void wSI(Writer &w, const AListSI &r)
     w.i32(r.ID_H);
     w.textCopy(r.NmHoz, 199);
     w.textCopy(r.EmHoz, 99);
-    w.i32(r.ID_M);
-    for (int v : {r.ID_NS, r.ID_TS, r.ID_KS, r.ID_GR, r.ID_KTS, r.ID_VI, r.ID_SP, r.ID_MU, r.ID_FR_OTV, r.ID_SS})
-        w.i32(v);
-    w.textCopy(r.PRIM, 299);
+    wSpravkiSI(w, r);
     w.i32(int(r.Izmer.size()));
     for (const AListIzmer &d : r.Izmer) {
         for (int v : {d.ID_IS, d.ID_SI, d.POZ, d.ID_NP})
@@ -108,42 +94,9 @@ void wSI(Writer &w, const AListSI &r)
         w.i32(m.ID_MI);
         w.f64(m.GRAM);
     }
-    for (const QString *t : {&r.ZAV_NOM, &r.PASPORT, &r.INV_NOM, &r.NOMEN_NOM})
-        w.textCopy(*t, 29);
-    w.i32(r.ID_M_IZG);
-    w.i32(r.DAT_IZG);
-    w.i32(r.DAT_EXPL);
-    w.i32(r.DAT_ZAMEN);
-    w.f64(r.NACH_STOIM);
-    w.i32(r.DAT_POV);
-    w.i32(r.PERIOD);
-    w.f64(r.STOIM_POV);
-    for (int v : {r.ID_M_POV, r.ID_VP, r.ID_MP, r.ID_FR_POV, r.ID_Z})
-        w.i32(v);
-    w.textCopy(r.N_PROTOKL, 29);
-    w.i32(r.ID_VK);
-    w.textCopy(r.N_KLEYMA, 49);
-    w.i32(r.ID_PR);
-    w.i32(r.DAT_REM);
-    w.i32(r.ID_M_REM);
-    w.f64(r.STOIM_REM);
-    w.textCopy(r.OPIS_REM, 299);
-    w.i32(r.ID_R1);
-    w.i32(r.ID_R2);
-    w.i32(r.ID_R3);
-    w.u8(r.PROV_TO);
-    if (r.PROV_TO)
-        for (int i = 0; i < 6; ++i) {
-            w.u8(r.ISP_TO[i]);
-            w.i32(r.DAT_TO[i]);
-            w.i32(r.PER_TO[i]);
-            w.f64(r.OBEM_TO[i]);
-            w.f64(r.STOIM_TO[i]);
-        }
-    w.i32(r.ID_FOT);
-    w.textCopy(r.NAME_fl, 254);
-    w.textCopy(r.NameVR_fl, 254);
-    w.i32(r.SIZE_fl);
+    wNomeraSI(w, r);
+    wPoverkaRemontSI(w, r);
+    wFotoSI(w, r, 254);
     w.i32(int(r.SpisFl.size()));
     for (const AListSpisFl &d : r.SpisFl) {
         w.i32(d.ID_FL);
@@ -237,7 +190,7 @@ AListHozn vladelec(int id, const QString &base)
              {&AListHozn::KScet, 49},    {&AListHozn::MFO, 49},     {&AListHozn::INN, 49},
              {&AListHozn::KPP, 49},      {&AListHozn::BIK, 49},     {&AListHozn::OKVED, 49},
              {&AListHozn::SvidReg, 99},  {&AListHozn::Prim, 299}})
-        h.*p = dlinnyi(base + QString::number(++i) + QStringLiteral("ё"), lim);   // each at its limit
+        h.*p = DlinnyiTekst(base + QString::number(++i) + QStringLiteral("ё"), lim);   // each at its limit
     return h;
 }
 
@@ -248,12 +201,12 @@ AListSI polnyiSI(int id)
     NovSI(r, false);
     r.ID_SI = id;
     r.DAT_SOZD = 44100.5;
-    r.COMP = dlinnyi(QStringLiteral("ПК"), 9);
+    r.COMP = DlinnyiTekst(QStringLiteral("ПК"), 9);
     r.DAT_IZM = 44200.75;
     r.ID_U = 77;
     r.ID_H = 3;
-    r.NmHoz = dlinnyi(QStringLiteral("Владелец "), 199);
-    r.EmHoz = dlinnyi(QStringLiteral("owner@example.ru "), 99);
+    r.NmHoz = DlinnyiTekst(QStringLiteral("Владелец "), 199);
+    r.EmHoz = DlinnyiTekst(QStringLiteral("owner@example.ru "), 99);
     r.ID_M = 30;
     r.ID_NS = 8;
     r.ID_TS = 101;
@@ -265,7 +218,7 @@ AListSI polnyiSI(int id)
     r.ID_MU = 107;
     r.ID_FR_OTV = 108;
     r.ID_SS = 109;
-    r.PRIM = dlinnyi(QStringLiteral("Примечание\r\nс переносом "), 299);
+    r.PRIM = DlinnyiTekst(QStringLiteral("Примечание\r\nс переносом "), 299);
     AListIzmer d;
     d.ID_IS = 41;
     d.ID_SI = id;
@@ -288,10 +241,10 @@ AListSI polnyiSI(int id)
     m.ID_MI = 14;
     m.GRAM = 12.345;
     r.Metl.push_back(m);
-    r.ZAV_NOM = dlinnyi(QStringLiteral("ЗН-"), 29);
-    r.PASPORT = dlinnyi(QStringLiteral("П-"), 29);
-    r.INV_NOM = dlinnyi(QStringLiteral("0012"), 29);
-    r.NOMEN_NOM = dlinnyi(QStringLiteral("Ном-"), 29);
+    r.ZAV_NOM = DlinnyiTekst(QStringLiteral("ЗН-"), 29);
+    r.PASPORT = DlinnyiTekst(QStringLiteral("П-"), 29);
+    r.INV_NOM = DlinnyiTekst(QStringLiteral("0012"), 29);
+    r.NOMEN_NOM = DlinnyiTekst(QStringLiteral("Ном-"), 29);
     r.ID_M_IZG = 110;
     r.DAT_IZG = 40000;
     r.DAT_EXPL = 40100;
@@ -305,14 +258,14 @@ AListSI polnyiSI(int id)
     r.ID_MP = 117;
     r.ID_FR_POV = 118;
     r.ID_Z = 119;
-    r.N_PROTOKL = dlinnyi(QStringLiteral("Прот "), 29);
+    r.N_PROTOKL = DlinnyiTekst(QStringLiteral("Прот "), 29);
     r.ID_VK = 120;
-    r.N_KLEYMA = dlinnyi(QStringLiteral("Клеймо "), 49);
+    r.N_KLEYMA = DlinnyiTekst(QStringLiteral("Клеймо "), 49);
     r.ID_PR = 121;
     r.DAT_REM = 44900;
     r.ID_M_REM = 122;
     r.STOIM_REM = 77.7;
-    r.OPIS_REM = dlinnyi(QStringLiteral("Ремонт "), 299);
+    r.OPIS_REM = DlinnyiTekst(QStringLiteral("Ремонт "), 299);
     r.ID_R1 = 123;
     r.ID_R2 = 124;
     r.ID_R3 = 125;
@@ -325,20 +278,20 @@ AListSI polnyiSI(int id)
         r.STOIM_TO[i] = 10.25 * i;
     }
     r.ID_FOT = 61;
-    r.NAME_fl = dlinnyi(QStringLiteral("фото.jpg "), 254);
-    r.NameVR_fl = dlinnyi(QStringLiteral("tmp_foto "), 254);
+    r.NAME_fl = DlinnyiTekst(QStringLiteral("фото.jpg "), 254);
+    r.NameVR_fl = DlinnyiTekst(QStringLiteral("tmp_foto "), 254);
     r.SIZE_fl = 65536;
     AListSpisFl f;
     f.ID_FL = 71;
     f.DATAFL = 44300.3;
-    f.NAME = dlinnyi(QStringLiteral("паспорт.pdf "), 254);
+    f.NAME = DlinnyiTekst(QStringLiteral("паспорт.pdf "), 254);
     f.SIZE = 1000;
-    f.OPIS = dlinnyi(QStringLiteral("Описание "), 299);
-    f.NameVR = dlinnyi(QStringLiteral("tmp_doc "), 254);
+    f.OPIS = DlinnyiTekst(QStringLiteral("Описание "), 299);
+    f.NameVR = DlinnyiTekst(QStringLiteral("tmp_doc "), 254);
     r.SpisFl.push_back(f);
     r.Cvet = 0x00FF8040;
     r.Pokaz = false;
-    r.Strih = dlinnyi(QStringLiteral("4600000000"), 29);
+    r.Strih = DlinnyiTekst(QStringLiteral("4600000000"), 29);
     r.OTPEMAIL = 45100;
     return r;
 }
@@ -366,27 +319,6 @@ AListSI malyiSI(int id)
 }
 
 void dobavit(const AListSI &r) { SpisSI.push_back(NovayaKopiyaSI(r)); }
-
-QByteArray chitat(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void pisat(const QString &path, const QByteArray &b)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
-QByteArray szhat(const QByteArray &blob)
-{
-    QByteArray s;
-    if (HS_LZSS_Compress().Compress(blob, s, 4) != 0)
-        return QByteArray();
-    return s;
-}
 
 QByteArray blobFaila(const QString &path)
 {
@@ -426,10 +358,7 @@ private slots:
         boxes_.clear();
         spisok1_ = 0;
         combo_.clear();
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes_ << r.text.trimmed();
-            return platform::Answer::Ok;
-        });
+        ZapisyvatOkna(boxes_);
         danHooks() = DanHooks{};
         uiHooks().zapolnSpisok1 = [this](bool nazv) {
             QVERIFY(!nazv);
@@ -451,7 +380,7 @@ private slots:
         const std::vector<AListSpr> stored = {
             spr(5, 0, QStringLiteral("Весы"), 0, 0, 0x123456, false),
             spr(8, 0, QStringLiteral("Манометр"), 3),
-            spr(11, 12, dlinnyi(QStringLiteral("МПа "), 299), 0, 0, 255),
+            spr(11, 12, DlinnyiTekst(QStringLiteral("МПа "), 299), 0, 0, 255),
             spr(14, 14, QStringLiteral("Серебро"), 0, 1.5),
         };
         const std::vector<AListHozn> hozn = {vladelec(3, QStringLiteral("Завод ")),
@@ -670,12 +599,12 @@ private slots:
     void referencePassCutsChangedTexts()
     {
         AListSI a = prostoiSI(3);
-        a.PRIM = dlinnyi(QStringLiteral("ж"), 800);
+        a.PRIM = DlinnyiTekst(QStringLiteral("ж"), 800);
         a.Izm = true;
-        a.N_KLEYMA = dlinnyi(QStringLiteral("к"), 60);
+        a.N_KLEYMA = DlinnyiTekst(QStringLiteral("к"), 60);
         AListSI b = prostoiSI(6);
-        b.PRIM = dlinnyi(QStringLiteral("ш"), 280);
-        b.N_KLEYMA = dlinnyi(QStringLiteral("к"), 60);
+        b.PRIM = DlinnyiTekst(QStringLiteral("ш"), 280);
+        b.N_KLEYMA = DlinnyiTekst(QStringLiteral("к"), 60);
         dobavit(a);
         dobavit(b);
         SohrVse(true);
@@ -726,11 +655,11 @@ private slots:
 
         // History off: no states, no history file written.
         HranIstr = 0;
-        const QByteArray ist = chitat(prog_ + QStringLiteral("istoriy.ini"));
+        const QByteArray ist = ChitatFail(prog_ + QStringLiteral("istoriy.ini"));
         SpisSI[0]->Izm = true;
         SohrVse(true);
         QCOMPARE(SpisIstor.size(), size_t(3));
-        QCOMPARE(chitat(prog_ + QStringLiteral("istoriy.ini")), ist);
+        QCOMPARE(ChitatFail(prog_ + QStringLiteral("istoriy.ini")), ist);
     }
 
     void networkSave()
@@ -807,16 +736,16 @@ private slots:
         QVERIFY(prezhnii());
 
         // 40 bytes: text 394, nothing else.
-        pisat(dan(), QByteArray(40, 'x'));
+        PisatFail(dan(), QByteArray(40, 'x'));
         QVERIFY(!ZagrFailDan(dan()));
         QCOMPARE(boxes_, QStringList{TekstYaz(394)});
         QCOMPARE(spisok1_, 1);
         QVERIFY(prezhnii());
-        QCOMPARE(chitat(dan() + ".bad"), QByteArray(40, 'x'));
+        QCOMPARE(ChitatFail(dan() + ".bad"), QByteArray(40, 'x'));
 
         // A stream header that is not LZSS: no message.
         boxes_.clear();
-        pisat(dan(), QByteArray(80, 'y'));
+        PisatFail(dan(), QByteArray(80, 'y'));
         QVERIFY(!ZagrFailDan(dan()));
         QVERIFY(boxes_.isEmpty());
         QVERIFY(prezhnii());
@@ -847,7 +776,7 @@ private slots:
 
         // Another file than the program's own is not copied aside.
         const QString drugoi = prog_ + QStringLiteral("drugoi.vn2");
-        pisat(drugoi, QByteArray(40, 'x'));
+        PisatFail(drugoi, QByteArray(40, 'x'));
         QVERIFY(!ZagrFailDan(drugoi));
         QVERIFY(!QFileInfo::exists(drugoi + ".bad"));
     }
@@ -905,10 +834,10 @@ private slots:
 
         // The whole reader on damaged files: a clean refusal with the register kept, or a
         // register read whole.
-        const QByteArray file = szhat(blob);
+        const QByteArray file = Szhat(blob);
         QVERIFY(!file.isEmpty());
         auto start = [&](const QByteArray &f) {
-            pisat(dan(), f);
+            PisatFail(dan(), f);
             SpisSI.clear();
             SpisSIIsh.clear();
             dobavit(prostoiSI(100));
@@ -935,8 +864,8 @@ private slots:
             const int n = 1 + int(rng.bounded(4));
             for (int j = 0; j < n; ++j)
                 m[int(rng.bounded(qint64(m.size())))] = char(rng.bounded(256));
-            start(szhat(m));
-            start(szhat(blob.left(rng.bounded(qint64(blob.size())) + 40)));
+            start(Szhat(m));
+            start(Szhat(blob.left(rng.bounded(qint64(blob.size())) + 40)));
         }
     }
 
@@ -945,23 +874,15 @@ private slots:
         dobavit(prostoiSI(5));
         SohrVse(true);
         QVERIFY(ZagrFailDan(dan()));
-        const QByteArray staryi = chitat(dan());
+        const QByteArray staryi = ChitatFail(dan());
         QVERIFY(!staryi.isEmpty());
         boxes_.clear();
         dobavit(prostoiSI(0));
         SpisSI.back()->Izm = true;
-        struct rlimit saved;
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto *prev = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 20;
-        setrlimit(RLIMIT_FSIZE, &small);
-        SohrVse(true);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, prev);
+        SMalymLimitomFaila([] { SohrVse(true); });
         // Settings and data each report text 391; the old data file stays.
         QCOMPARE(boxes_, (QStringList{TekstYaz(391), TekstYaz(391)}));
-        QCOMPARE(chitat(dan()), staryi);
+        QCOMPARE(ChitatFail(dan()), staryi);
         QCOMPARE(QDir(prog_).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
         // The records keep their new ids, and count as saved.
         QCOMPARE(SpisSI[1]->ID_SI, 9);

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
+#include "support_files.h"
 #include "support_netdb.h"
 
 #include <QApplication>
@@ -63,15 +64,8 @@ class TestDbLoading : public QObject {
 private slots:
     void initTestCase()
     {
-        SbrosSostoyaniya();
-        fbtest::Peer p;
-        VESTLN_REQUIRE_FIREBIRD(p);
-        QString err;
-        QVERIFY2(SozdatSetevuyuBazu(db, QStringLiteral("load"), &err), qPrintable(err));
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r.text.trimmed();
-            return platform::Answer::Ok;
-        });
+        VESTLN_NETDB_START(db, "load");
+        ZapisyvatOkna(boxes);
         ZapolnPolya();
         ZapuskGotov = true;
         siA = novoe(db.userA, QStringLiteral("A-1"), true);

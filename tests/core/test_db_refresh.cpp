@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
+#include "support_files.h"
 #include "support_netdb.h"
 
 #include <QApplication>
@@ -55,15 +56,8 @@ class TestDbRefresh : public QObject {
 private slots:
     void initTestCase()
     {
-        SbrosSostoyaniya();
-        fbtest::Peer p;
-        VESTLN_REQUIRE_FIREBIRD(p);
-        QString err;
-        QVERIFY2(SozdatSetevuyuBazu(db, QStringLiteral("refresh"), &err), qPrintable(err));
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r.text.trimmed();
-            return platform::Answer::Ok;
-        });
+        VESTLN_NETDB_START(db, "refresh");
+        ZapisyvatOkna(boxes);
         uiHooks().obnovitAktivnyiSpisok = [this] { ++rebuilds; };
         uiHooks().pometSprCombo = [this](int k) { marked << k; };
         ZapolnPolya();

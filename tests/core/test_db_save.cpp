@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
+#include "support_files.h"
 #include "support_netdb.h"
 
 #include <QApplication>
@@ -37,15 +38,8 @@ class TestDbSave : public QObject {
 private slots:
     void initTestCase()
     {
-        SbrosSostoyaniya();
-        fbtest::Peer p;
-        VESTLN_REQUIRE_FIREBIRD(p);
-        QString err;
-        QVERIFY2(SozdatSetevuyuBazu(db, QStringLiteral("save"), &err), qPrintable(err));
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r.text.trimmed();
-            return platform::Answer::Ok;
-        });
+        VESTLN_NETDB_START(db, "save");
+        ZapisyvatOkna(boxes);
         uiHooks().pometSprCombo = [this](int k) { marked << k; };
     }
     void init()

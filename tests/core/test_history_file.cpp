@@ -7,10 +7,10 @@
 #include "core/history_file.h"
 #include "core/language.h"
 #include "core/local_file.h"
-#include "core/lzss.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
+#include "support_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,20 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using localfile::Writer;
 
 namespace {
-
-QString dlinnyi(const QString &base, int n)
-{
-    QString s = base;
-    while (s.size() < n)
-        s += base;
-    return s.left(n);
-}
 
 // One state in the order of the field table.
 void wSost(Writer &w, const AListSI &r)
@@ -43,47 +32,11 @@ void wSost(Writer &w, const AListSI &r)
     w.i32(r.ID_U);
     w.i32(r.ID_H);
     w.textCopy(r.NmHoz, 199);
-    w.i32(r.ID_M);
-    for (int v : {r.ID_NS, r.ID_TS, r.ID_KS, r.ID_GR, r.ID_KTS, r.ID_VI, r.ID_SP, r.ID_MU, r.ID_FR_OTV, r.ID_SS})
-        w.i32(v);
-    w.textCopy(r.PRIM, 299);
-    for (const QString *t : {&r.ZAV_NOM, &r.PASPORT, &r.INV_NOM, &r.NOMEN_NOM})
-        w.textCopy(*t, 29);
-    w.i32(r.ID_M_IZG);
+    wSpravkiSI(w, r);
+    wNomeraSI(w, r);
     w.textCopy(r.Strih, 29);
-    w.i32(r.DAT_IZG);
-    w.i32(r.DAT_EXPL);
-    w.i32(r.DAT_ZAMEN);
-    w.f64(r.NACH_STOIM);
-    w.i32(r.DAT_POV);
-    w.i32(r.PERIOD);
-    w.f64(r.STOIM_POV);
-    for (int v : {r.ID_M_POV, r.ID_VP, r.ID_MP, r.ID_FR_POV, r.ID_Z})
-        w.i32(v);
-    w.textCopy(r.N_PROTOKL, 29);
-    w.i32(r.ID_VK);
-    w.textCopy(r.N_KLEYMA, 49);
-    w.i32(r.ID_PR);
-    w.i32(r.DAT_REM);
-    w.i32(r.ID_M_REM);
-    w.f64(r.STOIM_REM);
-    w.textCopy(r.OPIS_REM, 299);
-    w.i32(r.ID_R1);
-    w.i32(r.ID_R2);
-    w.i32(r.ID_R3);
-    w.u8(r.PROV_TO);
-    if (r.PROV_TO)
-        for (int i = 0; i < 6; ++i) {
-            w.u8(r.ISP_TO[i]);
-            w.i32(r.DAT_TO[i]);
-            w.i32(r.PER_TO[i]);
-            w.f64(r.OBEM_TO[i]);
-            w.f64(r.STOIM_TO[i]);
-        }
-    w.i32(r.ID_FOT);
-    w.textCopy(r.NAME_fl, 199);
-    w.textCopy(r.NameVR_fl, 199);
-    w.i32(r.SIZE_fl);
+    wPoverkaRemontSI(w, r);
+    wFotoSI(w, r, 199);
     w.i32(r.OTPEMAIL);
 }
 
@@ -112,20 +65,20 @@ AListSI sostoyanie(int idSI, int idSIA, double datIzm, bool to)
     r.ID_SI = idSI;
     r.DAT_IZM = datIzm;
     r.ID_SIA = idSIA;
-    r.COMP = dlinnyi(QStringLiteral("КОМПЬЮТЕР-"), 19);
+    r.COMP = DlinnyiTekst(QStringLiteral("КОМПЬЮТЕР-"), 19);
     r.ID_U = 2;
     r.ID_H = 3;
-    r.NmHoz = dlinnyi(QStringLiteral("Хозяин "), 199);
+    r.NmHoz = DlinnyiTekst(QStringLiteral("Хозяин "), 199);
     r.ID_M = 4;
     r.ID_NS = 5;
     r.ID_SS = 14;
-    r.PRIM = dlinnyi(QStringLiteral("прим "), 299);
-    r.ZAV_NOM = dlinnyi(QStringLiteral("З"), 29);
+    r.PRIM = DlinnyiTekst(QStringLiteral("прим "), 299);
+    r.ZAV_NOM = DlinnyiTekst(QStringLiteral("З"), 29);
     r.PASPORT = QStringLiteral("П");
     r.INV_NOM = QStringLiteral("И");
     r.NOMEN_NOM = QStringLiteral("Н");
     r.ID_M_IZG = 15;
-    r.Strih = dlinnyi(QStringLiteral("12"), 29);
+    r.Strih = DlinnyiTekst(QStringLiteral("12"), 29);
     r.DAT_IZG = 40000;
     r.DAT_EXPL = 40001;
     r.DAT_ZAMEN = 40002;
@@ -137,7 +90,7 @@ AListSI sostoyanie(int idSI, int idSIA, double datIzm, bool to)
     r.ID_Z = 20;
     r.N_PROTOKL = QStringLiteral("№1");
     r.ID_VK = 21;
-    r.N_KLEYMA = dlinnyi(QStringLiteral("К"), 49);
+    r.N_KLEYMA = DlinnyiTekst(QStringLiteral("К"), 49);
     r.ID_PR = 22;
     r.DAT_REM = 44000;
     r.ID_M_REM = 23;
@@ -156,30 +109,11 @@ AListSI sostoyanie(int idSI, int idSIA, double datIzm, bool to)
             r.STOIM_TO[i] = 7.0 * i;
         }
     r.ID_FOT = 27;
-    r.NAME_fl = dlinnyi(QStringLiteral("фото "), 199);
-    r.NameVR_fl = dlinnyi(QStringLiteral("врем "), 199);
+    r.NAME_fl = DlinnyiTekst(QStringLiteral("фото "), 199);
+    r.NameVR_fl = DlinnyiTekst(QStringLiteral("врем "), 199);
     r.SIZE_fl = 1024;
     r.OTPEMAIL = 45001;
     return r;
-}
-
-QByteArray chitat(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void pisat(const QString &path, const QByteArray &b)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
-QByteArray szhat(const QByteArray &blob)
-{
-    QByteArray s;
-    return HS_LZSS_Compress().Compress(blob, s, 4) == 0 ? s : QByteArray();
 }
 
 } // namespace
@@ -205,10 +139,7 @@ private slots:
         PutProg = prog_;
         UstIstochnikVremeni([] { return 45366.5; });
         boxes_.clear();
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes_ << r.text.trimmed();
-            return platform::Answer::Ok;
-        });
+        ZapisyvatOkna(boxes_);
     }
     void cleanup()
     {
@@ -252,9 +183,9 @@ private slots:
 
     void emptyListWritesNothing()
     {
-        pisat(ist(), "whatever is there");
+        PisatFail(ist(), "whatever is there");
         QVERIFY(SohrIstor(true));
-        QCOMPARE(chitat(ist()), QByteArray("whatever is there"));
+        QCOMPARE(ChitatFail(ist()), QByteArray("whatever is there"));
         // Missing file: nothing happens, no message.
         QFile::remove(ist());
         SpisIstor.push_back(NovayaKopiyaSI(sostoyanie(1, 3, 1, false)));
@@ -271,12 +202,12 @@ private slots:
         };
         // Short, or not a stream: text 394, the list kept, a copy kept beside.
         spisok();
-        pisat(ist(), QByteArray(49, 'x'));
+        PisatFail(ist(), QByteArray(49, 'x'));
         ZagrIstor();
         QCOMPARE(boxes_, QStringList{TekstYaz(394)});
         QCOMPARE(SpisIstor.size(), size_t(1));
-        QCOMPARE(chitat(ist() + ".bad"), QByteArray(49, 'x'));
-        pisat(ist(), QByteArray(60, 'x'));
+        QCOMPARE(ChitatFail(ist() + ".bad"), QByteArray(49, 'x'));
+        PisatFail(ist(), QByteArray(60, 'x'));
         ZagrIstor();
         QCOMPARE(boxes_.size(), 2);
         QCOMPARE(SpisIstor.size(), size_t(1));
@@ -296,20 +227,13 @@ private slots:
 
         // A failed write keeps the previous file.
         QVERIFY(localfile::WriteLocalFile(ist(), blob));
-        const QByteArray staryi = chitat(ist());
+        const QByteArray staryi = ChitatFail(ist());
         spisok();
-        struct rlimit saved;
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto *prev = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 20;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool ok = SohrIstor(true);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, prev);
+        bool ok = true;
+        SMalymLimitomFaila([&] { ok = SohrIstor(true); });
         QVERIFY(!ok);
         QCOMPARE(boxes_.last(), TekstYaz(391));
-        QCOMPARE(chitat(ist()), staryi);
+        QCOMPARE(ChitatFail(ist()), staryi);
     }
 
     void mutationsNeverCrash()
@@ -336,9 +260,9 @@ private slots:
                 else
                     QVERIFY(out.empty());
             }
-        const QByteArray file = szhat(blob);
+        const QByteArray file = Szhat(blob);
         auto start = [&](const QByteArray &f) {
-            pisat(ist(), f);
+            PisatFail(ist(), f);
             SpisIstor.clear();
             SpisIstor.push_back(NovayaKopiyaSI(sostoyanie(100, 1, 1, false)));
             ZagrIstor();
@@ -357,7 +281,7 @@ private slots:
         for (int k = 0; k < 25; ++k) {
             QByteArray c = blob;
             c[int(rng.bounded(qint64(c.size())))] = char(rng.bounded(256));
-            start(szhat(c));
+            start(Szhat(c));
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
 #include "platform/secret.h"
+#include "support_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -655,15 +654,8 @@ private slots:
         // A file size limit makes every write past 20 bytes fail (root included).
         M_Nazva = dlinnyi(QStringLiteral("Новое название предприятия"), 199);
         M_Prim = dlinnyi(QStringLiteral("примечание"), 299);
-        struct rlimit saved;
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto *prev = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 20;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool ok = ZapisNastr(true);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, prev);
+        bool ok = true;
+        SMalymLimitomFaila([&] { ok = ZapisNastr(true); });
         QVERIFY(!ok);
         QCOMPARE(boxes_.size(), 1);
         QCOMPARE(chitat(ini()), old);

@@ -54,12 +54,7 @@ private slots:
         QString err;
         path = fbtest::createSchemaDatabase(peer, QStringLiteral("reports"), &err);
         QVERIFY2(!path.isEmpty(), qPrintable(err));
-        RezhimBD = 2;
-        IPServer = peer.host;
-        PortServer = peer.port;
-        FileBD = path;
-        PolzBD = peer.user;
-        ParolBD = peer.password;
+        fbtest::useDatabase(peer, path);
         OtkrSoedinenie();
         QVERIFY(Soedinenie1().isOpen());
         run(QStringLiteral("insert into USERS (ID_U, ROL, FIO) values (10, 4, 'Пользователь')"));
