@@ -1,4 +1,5 @@
 #include "mainwin/list_commands.h"
+#include "mainwin/about_box.h"
 
 #include "mainwin/email_notices.h"
 #include "mainwin/email_send.h"
@@ -399,7 +400,7 @@ void M_Viz_HelpClick(TAForm1 *w)
 void M_O_ProgiClick(TAForm1 *w)
 {
     Zvuk();
-    OtkrytOProgi();
+    OtkrOProgi();
     if (QToolButton *b = w->knopka(QStringLiteral("Pomosh")))
         b->setDown(false);
 }

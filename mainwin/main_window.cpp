@@ -306,4 +306,5 @@ void TAForm1::postroitTaimery()
     Timer_ProvSoob = make("Timer_ProvSoob", 60000);
     Timer_AutoBlok = make("Timer_AutoBlok", 120000);
     TimerObnovlen = make("TimerObnovlen", 20000);
+    connect(TimerObnovlen, &QTimer::timeout, this, [this] { TimerObnovlenTimer(); });
 }

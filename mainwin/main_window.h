@@ -49,6 +49,7 @@ public:
     void VklTaimery(bool on);
     void ProvSvyaz();
     void TimerProvIzmSIvBDTimer();
+    void TimerObnovlenTimer();      // the update check
 
     // Inactivity lock and the notification area.
     void AvtoBlok();

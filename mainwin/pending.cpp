@@ -2,6 +2,5 @@
 #include "core/app_state.h"
 // --- used by the list commands ---
 #include "core/app_state.h"
-void OtkrytOProgi() {}
 void OtkrytGrupIzm() {}
 void OtkrytAdministratora() {}

@@ -13,6 +13,5 @@ struct AListSI;
 // ObnovSI and PerezagrDannye: the network merge pass and the reload.
 #include "core/db/refresh.h"
 #include "core/db/si_loading.h"
-void OtkrytOProgi();        // the about box
 void OtkrytGrupIzm();       // the group change dialog
 void OtkrytAdministratora(); // the administrator window
