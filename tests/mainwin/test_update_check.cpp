@@ -77,6 +77,7 @@ private slots:
     void razborSpiska_data();
     void razborSpiska();
     void novostiVWin1251IOgranicheny();
+    void povrezhdennyiSpisok();
     void uvedomlenie();
     void adres_data();
     void adres();
@@ -154,6 +155,28 @@ void TestUpdateCheck::novostiVWin1251IOgranicheny()
     const RezultatObnovl r = RazobratSpisokObnovl(otvet, QStringLiteral("27.12.2023"));
     QCOMPARE(r.novosti[1], nov);
     QCOMPARE(r.novosti[2].size(), kMaksDlinaNovosti);
+}
+
+void TestUpdateCheck::povrezhdennyiSpisok()
+{
+    // Truncations and byte flips of a valid list end in a state and bounded news.
+    const QByteArray celyi = "15.03.2024 build 7\r\n" + VCp1251(QStringLiteral("Новое окно")) +
+                             "\r\nline two\r\n" + QByteArray(300, 'q') + "\r\nend\r\n";
+    QList<QByteArray> varianty;
+    for (qsizetype n = 0; n <= celyi.size(); ++n)
+        varianty << celyi.left(n);
+    for (qsizetype i = 0; i < celyi.size(); ++i)
+        for (char b : {'\0', '\r', '\n', '\xff'}) {
+            QByteArray m = celyi;
+            m[i] = b;
+            varianty << m;
+        }
+    for (const QByteArray &v : varianty) {
+        const RezultatObnovl r = RazobratSpisokObnovl(v, QStringLiteral("27.12.2023"));
+        QVERIFY(r.sost == 1 || r.sost == 2 || r.sost == 3);
+        for (const QString &s : r.novosti)
+            QVERIFY(s.size() <= kMaksDlinaNovosti);
+    }
 }
 
 void TestUpdateCheck::uvedomlenie()
