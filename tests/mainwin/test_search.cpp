@@ -11,6 +11,7 @@
 #include "platform/alert_window.h"
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
@@ -114,6 +115,12 @@ private slots:
         w->punkt(QStringLiteral("M_Naiti"))->trigger();
         QCOMPARE(RezhimPoiska, 0);
         QVERIFY(PoiskOtkryt);
+        // The dialog's options reach the search.
+        d->findChild<QAbstractButton *>(QStringLiteral("MatchCase"))->click();
+        d->findChild<QAbstractButton *>(QStringLiteral("Up"))->click();
+        QVERIFY(ParamyPoiska.registr);
+        QVERIFY(!ParamyPoiska.vniz);
+        QVERIFY(!ParamyPoiska.celoe);
         // A disabled item opens nothing.
         d->reject();
         w->punkt(QStringLiteral("M_Naiti"))->setEnabled(false);
