@@ -1,4 +1,5 @@
 #include "mainwin/main_window.h"
+#include "mainwin/search.h"
 
 #include "core/common.h"
 #include "core/settings_file.h"
@@ -53,6 +54,7 @@ TAForm1::TAForm1()
     connect(AdvAlertWindow1, &platform::AlertWindow::closed, this, [] { AdvAlertWindow1Close(); });
     AdvAlertWindow2 = new platform::AlertWindow(this);
     AdvAlertWindow2->setObjectName(QStringLiteral("AdvAlertWindow2"));
+    PodklyuchitPoisk(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
