@@ -87,6 +87,9 @@ public:
     void SpeedButton_MetlAddClik();
     void SpeedButton_AddFotoSIClik();
     void SpeedButton_AddDokSIClik();
+    // The buttons ask for the success message; the save's own calls above do not.
+    void SpeedButton_AddFotoSIClik(bool soobshenie);
+    void SpeedButton_AddDokSIClik(bool soobshenie);
 
     // --- state ---
     std::unique_ptr<AListSI> RabZapSI;

@@ -1,0 +1,132 @@
+// Documents attached to the instrument: copies in the working folder, rows in the record.
+#include "card/card_attach.h"
+#include "card/card_form.h"
+
+#include "core/admin_params.h"
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/common.h"
+#include "core/db/connection.h"
+#include "core/language.h"
+#include "core/messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <climits>
+
+bool DublDokLokalno(const QString &imya)
+{
+    for (const auto &s : SpisSI)
+        for (const AListSpisFl &f : s->SpisFl)
+            if (f.NAME.toUpper() == imya.toUpper())
+                return true;
+    return false;
+}
+
+bool DublDokVBaze(const QString &imya)
+{
+    return ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select count(ID_FL) as KOLFT from FILE where UPPER(NAME)=:f0"),
+                            {imya.toUpper()})
+               .toInt() > 0;
+}
+
+int PrikrepitDok(AListSI &r, const QString &putDok, const QString &opis, bool set, const ProverkaDublya &dubl)
+{
+    if (!SozdatPapkuFailov())
+        return 444;
+    const QString imya = BezopImyaFaila(putDok);
+    if (imya.isEmpty())
+        return 440;
+    try {
+        QString hran = imya;
+        // Another record's copy (or one attached earlier in this card) is never written over.
+        bool zanyato = (dubl && dubl(imya)) || QFileInfo::exists(PutVPapke(imya));
+        for (const AListSpisFl &f : r.SpisFl)
+            zanyato = zanyato || f.NameVR.toUpper() == imya.toUpper();
+        if (zanyato) {
+            const QString s = QFileInfo(imya).suffix();
+            hran = ImyaPoVremeni(s.isEmpty() ? QString() : QLatin1Char('.') + s);
+        }
+        const QString cel = PutVPapke(hran);
+        if (cel.isEmpty() || !KopirovatFail(putDok, cel))
+            return 444;
+        const qint64 razmer = RazmerFaila(cel);
+        if (imya.size() < 4 || razmer < 512)
+            return 440;
+        if ((set && razmer > qint64(MaxFileDokA) * 1048576) || razmer > INT_MAX)
+            return 441;
+        for (const AListSpisFl &f : r.SpisFl)
+            if (f.NAME == imya && f.SIZE == razmer)
+                return 442;
+        AListSpisFl d;
+        d.DATAFL = TekVremya();
+        d.NAME = imya;
+        d.SIZE = int(razmer);
+        d.OPIS = UdalKavychki(opis);
+        d.NameVR = hran;
+        d.Izm = true;
+        r.SpisFl.push_back(d);
+        return 0;
+    } catch (...) {
+        return 444;
+    }
+}
+
+bool UdalDok(AListSI &r, int i, bool set)
+{
+    if (i < 0 || i >= int(r.SpisFl.size()))
+        return false;
+    const QString imya = r.SpisFl[i].NAME;
+    r.SpisFl.erase(r.SpisFl.begin() + i);
+    r.Izm = true;
+    if (set) {
+        const QString p = PutVPapke(BezopImyaFaila(imya));
+        if (!p.isEmpty())
+            QFile::remove(p);
+    }
+    return true;
+}
+
+void SortSpisFl(std::vector<AListSpisFl> &l, int kol, bool obr)
+{
+    if (kol < 1 || kol > 3)
+        return;
+    std::stable_sort(l.begin(), l.end(), [kol, obr](const AListSpisFl &a, const AListSpisFl &b) {
+        int c = 0;
+        if (kol == 1)
+            c = a.DATAFL < b.DATAFL ? -1 : a.DATAFL > b.DATAFL ? 1 : 0;
+        else
+            c = QString::compare(kol == 2 ? a.NAME.toUpper() : a.OPIS.toUpper(),
+                                 kol == 2 ? b.NAME.toUpper() : b.OPIS.toUpper(), Qt::CaseInsensitive);
+        return obr ? c > 0 : c < 0;
+    });
+}
+
+void TAForm2::SpeedButton_AddDokSIClik(bool soobshenie)
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    QLineEdit *opis = edit(QStringLiteral("Edit_OpisDokSI"));
+    const int rez = PrikrepitDok(*RabZapSI, PutDok, opis ? opis->text() : QString(), RezhimBD == 2,
+                                 RezhimBD == 2 ? ProverkaDublya(DublDokVBaze) : ProverkaDublya(DublDokLokalno));
+    if (rez != 0) {
+        Okno_mbOk(TekstYaz(rez), true);
+        if (auto *b = findChild<QToolButton *>(QStringLiteral("Button_DokSI")))
+            b->setFocus();
+        return;
+    }
+    ListView_SpisFl->setRowCount(int(RabZapSI->SpisFl.size()));
+    const AListSpisFl &d = RabZapSI->SpisFl.back();
+    const int s = int(RabZapSI->SpisFl.size()) - 1;
+    ListView_SpisFl->setItem(s, 0, new QTableWidgetItem(QString::number(s + 1)));
+    ListView_SpisFl->setItem(s, 1, new QTableWidgetItem(QLocale().toString(IzDnei(d.DATAFL), QLocale::ShortFormat)));
+    ListView_SpisFl->setItem(s, 2, new QTableWidgetItem(d.NAME));
+    if (soobshenie)
+        Okno_mbOk(TekstYaz(443), true);
+    KartIzmen = true;
+    Izmeneno();
+}
