@@ -9,6 +9,10 @@
 #include "core/db/connection.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
+
+#include <QItemSelectionModel>
 
 #include <QFile>
 #include <QFileInfo>
@@ -119,14 +123,86 @@ void TAForm2::SpeedButton_AddDokSIClik(bool soobshenie)
             b->setFocus();
         return;
     }
-    ListView_SpisFl->setRowCount(int(RabZapSI->SpisFl.size()));
-    const AListSpisFl &d = RabZapSI->SpisFl.back();
-    const int s = int(RabZapSI->SpisFl.size()) - 1;
-    ListView_SpisFl->setItem(s, 0, new QTableWidgetItem(QString::number(s + 1)));
-    ListView_SpisFl->setItem(s, 1, new QTableWidgetItem(QLocale().toString(IzDnei(d.DATAFL), QLocale::ShortFormat)));
-    ListView_SpisFl->setItem(s, 2, new QTableWidgetItem(d.NAME));
+    PokazatDokumenty();
     if (soobshenie)
         Okno_mbOk(TekstYaz(443), true);
     KartIzmen = true;
     Izmeneno();
+}
+
+void TAForm2::PokazatDokumenty()
+{
+    if (!RabZapSI)
+        return;
+    if (ListView_SpisFl->columnCount() < 4)
+        ListView_SpisFl->setColumnCount(4);
+    ListView_SpisFl->setRowCount(int(RabZapSI->SpisFl.size()));
+    for (int i = 0; i < int(RabZapSI->SpisFl.size()); ++i) {
+        const AListSpisFl &d = RabZapSI->SpisFl[i];
+        const QStringList s{QString::number(i + 1), QLocale().toString(IzDnei(d.DATAFL), QLocale::ShortFormat),
+                            d.NAME, d.OPIS};
+        for (int k = 0; k < 4; ++k)
+            ListView_SpisFl->setItem(i, k, new QTableWidgetItem(s[k]));
+    }
+}
+
+static int vybrannyiDok(QTableWidget *t)
+{
+    const QModelIndexList v = t->selectionModel() ? t->selectionModel()->selectedRows() : QModelIndexList();
+    return v.isEmpty() ? -1 : v.first().row();
+}
+
+void TAForm2::Button_DokSIClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    platform::OpenFileRequest z;
+    z.filter = QStringLiteral("All files (*)");
+    z.folder = PutDok.isEmpty() ? QString() : QFileInfo(PutDok).absolutePath();
+    QString put;
+    if (platform::askOpenFile(z, &put) && !put.isEmpty()) {
+        PutDok = put;
+        edit(QStringLiteral("Edit_DokSI"))->setText(put);
+    } else {
+        edit(QStringLiteral("Edit_DokSI"))->clear();
+    }
+    edit(QStringLiteral("Edit_OpisDokSI"))->clear();
+    Zvuk();
+}
+
+void TAForm2::SpeedButton_RedDokSIClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    const int s = vybrannyiDok(ListView_SpisFl);
+    if (s < 0 || s >= int(RabZapSI->SpisFl.size()))
+        return;
+    RabZapSI->SpisFl[s].OPIS = UdalKavychki(edit(QStringLiteral("Edit_OpisDokSI"))->text());
+    RabZapSI->SpisFl[s].Izm = true;
+    RabZapSI->Izm = true;
+    PokazatDokumenty();
+    ListView_SpisFl->selectRow(s);
+    KartIzmen = true;
+    Izmeneno();
+    Zvuk();
+}
+
+void TAForm2::SpeedButton_DelDokSIClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    const int s = vybrannyiDok(ListView_SpisFl);
+    if (s < 0 || s >= int(RabZapSI->SpisFl.size()))
+        return;
+    if (Pok_Pedpr && !Okno_mbYes_No(TekstYaz(445) + QLatin1Char(' ') + RabZapSI->SpisFl[s].NAME + QLatin1Char(' ') +
+                                        TekstYaz(446) + QLatin1Char(' ') + RabZapSI->Naim_SI + QStringLiteral(" ?"),
+                                    true))
+        return;
+    UdalDok(*RabZapSI, s, RezhimBD == 2);
+    edit(QStringLiteral("Edit_DokSI"))->clear();
+    edit(QStringLiteral("Edit_OpisDokSI"))->clear();
+    PokazatDokumenty();
+    KartIzmen = true;
+    Izmeneno();
+    Zvuk();
 }

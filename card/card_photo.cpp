@@ -8,6 +8,8 @@
 #include "core/db/connection.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,4 +220,47 @@ void TAForm2::SpeedButton_AddFotoSIClik(bool soobshenie)
         Okno_mbOk(TekstYaz(437), true);
     KartIzmen = true;
     Izmeneno();
+}
+
+void TAForm2::Button_FotoSIClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    platform::OpenFileRequest z;
+    z.filter = QStringLiteral("Все (*.bmp *.jpg *.jpeg);;Bitmaps (*.bmp);;JPEG (*.jpg *.jpeg)");
+    z.folder = PutFoto.isEmpty() ? QString() : QFileInfo(PutFoto).absolutePath();
+    QString put;
+    QLineEdit *e = edit(QStringLiteral("Edit_FotoSI"));
+    if (!platform::askOpenFile(z, &put) || put.isEmpty()) {
+        e->clear();
+        return;
+    }
+    PutFoto = put;
+    e->setText(put);
+    Zvuk();
+}
+
+void TAForm2::SpeedButton_DelFotoSIClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    if (Pok_Pedpr && !Okno_mbYes_No(TekstYaz(439) + QLatin1Char(' ') + RabZapSI->Naim_SI + QStringLiteral(" ?"), true))
+        return;
+    UdalFoto(*RabZapSI, RezhimBD == 2);
+    edit(QStringLiteral("Edit_FotoSI"))->clear();
+    KartIzmen = true;
+    Izmeneno();
+    Zvuk();
+}
+
+void TAForm2::PokazFoto()
+{
+    if (!RabZapSI)
+        return;
+    AListSI &r = *RabZapSI;
+    // A photograph kept on the server is read by the network load; only local copies are checked here.
+    if ((r.ID_FOT >= 1 || !r.NameVR_fl.isEmpty()) && !(RezhimBD == 2 && r.ID_FOT > 0))
+        ProveritFoto(r);
+    FotoKartZagr = true;
+    ListClickDan(0, ListView_SpisFl);
 }

@@ -12,7 +12,10 @@
 
 #include <QComboBox>
 #include <QLocale>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -144,22 +147,11 @@ void pokazatStroki(QTableWidget *t, const QList<QStringList> &stroki)
             t->setItem(i, k, new QTableWidgetItem(stroki[i][k]));
 }
 
-void pokazatIzmer(TAForm2 *f)
-{
-    QList<QStringList> s;
-    int n = 0;
-    for (const AListIzmer &i : f->RabZapSI->Izmer)
-        s.append({QString::number(++n), i.NAME_NP, TekstPredelaKart(i.N_PREDEL), TekstPredelaKart(i.V_PREDEL), i.NAME_EI,
-                  i.NAME_KT});
-    pokazatStroki(f->ListView_Izmer, s);
-}
 
-void pokazatMetl(TAForm2 *f)
+int vybrannaya(QTableWidget *t)
 {
-    QList<QStringList> s;
-    for (const AListMetl &m : f->RabZapSI->Metl)
-        s.append({m.NAME, TekstPredelaKart(m.GRAM)});
-    pokazatStroki(f->ListView_Metl, s);
+    const QModelIndexList v = t->selectionModel() ? t->selectionModel()->selectedRows() : QModelIndexList();
+    return v.isEmpty() ? -1 : v.first().row();
 }
 
 // Required fields of one group: an empty field with input rule 2 or 3 runs the card's
@@ -228,7 +220,7 @@ void TAForm2::SpeedButton_IzmerAddClik()
         return;
     }
     r.Izmer.push_back(NovIzmer(r, RezhimKart, tekstKombo(this, "Combo_NamPar"), n, v, ei, kt));
-    pokazatIzmer(this);
+    PokazatIzmerMetl();
     Izmeneno();
     Zvuk();
 }
@@ -259,7 +251,182 @@ void TAForm2::SpeedButton_MetlAddClik()
         return;
     }
     r.Metl.push_back(NovMetl(r, RezhimKart, imya, ves));
-    pokazatMetl(this);
+    PokazatIzmerMetl();
     Izmeneno();
     Zvuk();
+}
+
+void TAForm2::PokazatIzmerMetl()
+{
+    if (!RabZapSI)
+        return;
+    QList<QStringList> s;
+    int n = 0;
+    for (const AListIzmer &i : RabZapSI->Izmer)
+        s.append({QString::number(++n), i.NAME_NP, TekstPredelaKart(i.N_PREDEL), TekstPredelaKart(i.V_PREDEL),
+                  i.NAME_EI, i.NAME_KT});
+    pokazatStroki(ListView_Izmer, s);
+    s.clear();
+    for (const AListMetl &m : RabZapSI->Metl)
+        s.append({m.NAME, TekstPredelaKart(m.GRAM)});
+    pokazatStroki(ListView_Metl, s);
+}
+
+void TAForm2::SpeedButton_IzmerRedClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    QComboBox *cn = kombo(QStringLiteral("Combo_NP")), *cv = kombo(QStringLiteral("Combo_VP"));
+    const double n = StrVFloat(cn->currentText());
+    if (n == kNetPredelChislo) {
+        cn->setFocus();
+        return;
+    }
+    const double v = StrVFloat(cv->currentText());
+    if (v == kNetPredelChislo) {
+        cv->setFocus();
+        return;
+    }
+    if (!obyazatelnye(this, 50, 54, [](int i, const QString &t) { return i != 51 && i != 52 && t.isEmpty(); }))
+        return;
+    const int s = vybrannaya(ListView_Izmer);
+    if (s >= 0 && s < int(RabZapSI->Izmer.size())) {
+        AListIzmer &i = RabZapSI->Izmer[s];
+        i.NAME_NP = tekstKombo(this, "Combo_NamPar");
+        i.NAME_EI = tekstKombo(this, "Combo_EI");
+        i.NAME_KT = tekstKombo(this, "Combo_KT");
+        i.ID_NP = i.ID_EI = i.ID_KT = 0;
+        i.N_PREDEL = n;
+        i.V_PREDEL = v;
+        i.Izm = true;
+    }
+    PokazatIzmerMetl();
+    Izmeneno();
+    Zvuk();
+}
+
+void TAForm2::SpeedButton_IzmerDelClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    const int s = vybrannaya(ListView_Izmer);
+    if (s < 0 || s >= int(RabZapSI->Izmer.size()))
+        return;
+    const AListIzmer &i = RabZapSI->Izmer[s];
+    if (Pok_Pedpr && !Okno_mbYes_No(TekstYaz(292) + QLatin1Char(' ') + TekstPredelaKart(i.N_PREDEL) +
+                                        QStringLiteral(" - ") + TekstPredelaKart(i.V_PREDEL) + QLatin1Char(' ') +
+                                        i.NAME_EI + QStringLiteral(" ?"),
+                                    true))
+        return;
+    for (const char *n : {"Combo_NamPar", "Combo_NP", "Combo_VP", "Combo_EI", "Combo_KT"})
+        kombo(QString::fromLatin1(n))->setEditText(QString());
+    RabZapSI->Izmer.erase(RabZapSI->Izmer.begin() + s);
+    RabZapSI->Kol_Izmr = uint16_t(std::min<size_t>(RabZapSI->Izmer.size(), 65535));
+    PokazatIzmerMetl();
+    KartIzmen = true;
+    Izmeneno();
+    Zvuk();
+}
+
+void TAForm2::SpeedButton_MetlRedClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    QComboBox *cves = kombo(QStringLiteral("Combo_Ves"));
+    const double ves = StrVFloat(cves->currentText());
+    if (ves == kNetPredelChislo) {
+        cves->setFocus();
+        return;
+    }
+    if (!obyazatelnye(this, 56, 57, [](int i, const QString &t) { return t.isEmpty() || (i == 57 && neChislo(t)); }))
+        return;
+    const int s = vybrannaya(ListView_Metl);
+    if (s >= 0 && s < int(RabZapSI->Metl.size())) {
+        AListMetl &m = RabZapSI->Metl[s];
+        m.NAME = tekstKombo(this, "Combo_M");
+        m.GRAM = ves;
+        m.ID_MI = 0;
+        m.Izm = true;
+    }
+    PokazatIzmerMetl();
+    Izmeneno();
+    Zvuk();
+}
+
+void TAForm2::SpeedButton_MetlDelClick()
+{
+    if (RolPolz != 4 || !RabZapSI)
+        return;
+    const int s = vybrannaya(ListView_Metl);
+    if (s < 0 || s >= int(RabZapSI->Metl.size()))
+        return;
+    const AListMetl &m = RabZapSI->Metl[s];
+    if (Pok_Pedpr && !Okno_mbYes_No(TekstYaz(451) + QLatin1Char(' ') + m.NAME + QLatin1Char(' ') + TekstYaz(452) +
+                                        QLatin1Char(' ') + TekstPredelaKart(m.GRAM) + QLatin1Char(' ') +
+                                        TekstYaz(450) + QStringLiteral(" ?"),
+                                    true))
+        return;
+    kombo(QStringLiteral("Combo_M"))->setEditText(QString());
+    kombo(QStringLiteral("Combo_Ves"))->setEditText(QString());
+    RabZapSI->Metl.erase(RabZapSI->Metl.begin() + s);
+    PokazatIzmerMetl();
+    Izmeneno();
+    Zvuk();
+}
+
+void TAForm2::ListClickDan(int stroka, QTableWidget *spisok)
+{
+    if (!RabZapSI || !spisok || spisok->rowCount() == 0)
+        return;
+    stroka = std::clamp(stroka, 0, spisok->rowCount() - 1);
+    spisok->selectRow(stroka);
+    if (QTableWidgetItem *it = spisok->item(stroka, 0))
+        spisok->scrollToItem(it);
+    auto k = [this](const char *n, const QString &t) { kombo(QString::fromLatin1(n))->setEditText(t); };
+    if (spisok == ListView_Izmer && stroka < int(RabZapSI->Izmer.size())) {
+        const AListIzmer &i = RabZapSI->Izmer[stroka];
+        if (!i.NAME_NP.isEmpty())
+            k("Combo_NamPar", i.NAME_NP);
+        k("Combo_NP", TekstPredelaKart(i.N_PREDEL));
+        k("Combo_VP", TekstPredelaKart(i.V_PREDEL));
+        if (!i.NAME_EI.isEmpty())
+            k("Combo_EI", i.NAME_EI);
+        if (!i.NAME_KT.isEmpty())
+            k("Combo_KT", i.NAME_KT);
+    } else if (spisok == ListView_Metl && stroka < int(RabZapSI->Metl.size())) {
+        k("Combo_M", RabZapSI->Metl[stroka].NAME);
+        k("Combo_Ves", TekstPredelaKart(RabZapSI->Metl[stroka].GRAM));
+    } else if (spisok == ListView_SpisFl && stroka < int(RabZapSI->SpisFl.size())) {
+        edit(QStringLiteral("Edit_DokSI"))->setText(RabZapSI->SpisFl[stroka].NAME);
+        edit(QStringLiteral("Edit_OpisDokSI"))->setText(RabZapSI->SpisFl[stroka].OPIS);
+    }
+}
+
+void TAForm2::svyazatVlozheniya()
+{
+    auto knopka = [this](const char *n, void (TAForm2::*f)()) {
+        if (auto *b = findChild<QToolButton *>(QString::fromLatin1(n)))
+            connect(b, &QToolButton::clicked, this, [this, f] { (this->*f)(); });
+    };
+    knopka("SpeedButton_IzmerAdd", &TAForm2::SpeedButton_IzmerAddClik);
+    knopka("SpeedButton_IzmerRed", &TAForm2::SpeedButton_IzmerRedClick);
+    knopka("SpeedButton_IzmerDel", &TAForm2::SpeedButton_IzmerDelClick);
+    knopka("SpeedButton_MetlAdd", &TAForm2::SpeedButton_MetlAddClik);
+    knopka("SpeedButton_MetlRed", &TAForm2::SpeedButton_MetlRedClick);
+    knopka("SpeedButton_MetlDel", &TAForm2::SpeedButton_MetlDelClick);
+    knopka("Button_FotoSI", &TAForm2::Button_FotoSIClick);
+    knopka("SpeedButton_DelFotoSI", &TAForm2::SpeedButton_DelFotoSIClick);
+    knopka("Button_DokSI", &TAForm2::Button_DokSIClick);
+    knopka("SpeedButton_RedDokSI", &TAForm2::SpeedButton_RedDokSIClick);
+    knopka("SpeedButton_DelDokSI", &TAForm2::SpeedButton_DelDokSIClick);
+    if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButton_AddFotoSI")))
+        connect(b, &QToolButton::clicked, this, [this] { SpeedButton_AddFotoSIClik(true); });
+    if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButton_AddDokSI")))
+        connect(b, &QToolButton::clicked, this, [this] { SpeedButton_AddDokSIClik(true); });
+    for (QTableWidget *t : {ListView_Izmer, ListView_Metl, ListView_SpisFl})
+        connect(t, &QTableWidget::cellClicked, this, [this, t](int r, int) { ListClickDan(r, t); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl->currentWidget() == TabSheet_File && !FotoKartZagr)
+            PokazFoto();
+    });
 }

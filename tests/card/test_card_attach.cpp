@@ -8,12 +8,15 @@
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
 #include "core/records.h"
+#include "core/settings.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -317,6 +320,58 @@ private slots:
         QCOMPARE(kol, 2);
         QCOMPARE(int(stend.okna.size()), 1);
         QVERIFY(stend.okna[0].text.contains(QStringLiteral("Измерение кПа уже присутвует в данном СИ: (0 - 100).")));
+    }
+
+    // The chooser, the attach button and the delete without a question, through the window.
+    void dokumentVOkne()
+    {
+        KartaStend stend;
+        KartaStend::VsePolyaNeobyazatelny();
+        PutFiles = rab.path() + QLatin1Char('/');
+        const QString dok = fail(ish, QStringLiteral("akt_poverki.pdf"), 2048);
+        platform::setOpenFileHandler([dok](const platform::OpenFileRequest &, QString *p) {
+            *p = dok;
+            return true;
+        });
+        Pok_Pedpr = 0;
+        int posle = -1, vKonce = -1;
+        QString vidno;
+        Otkryt(0, [&](TAForm2 *f) {
+            f->Button_DokSIClick();
+            f->edit(QStringLiteral("Edit_OpisDokSI"))->setText(QStringLiteral("Акт"));
+            f->SpeedButton_AddDokSIClik(true);
+            posle = int(f->RabZapSI->SpisFl.size());
+            vidno = f->ListView_SpisFl->item(0, 2) ? f->ListView_SpisFl->item(0, 2)->text() : QString();
+            f->ListClickDan(0, f->ListView_SpisFl);
+            f->SpeedButton_DelDokSIClick();
+            vKonce = int(f->RabZapSI->SpisFl.size());
+            f->close();
+        });
+        platform::setOpenFileHandler({});
+        QCOMPARE(PutDok, dok);
+        QCOMPARE(posle, 1);
+        QCOMPARE(vidno, QStringLiteral("akt_poverki.pdf"));
+        QCOMPARE(vKonce, 0);
+        QCOMPARE(int(stend.okna.size()), 1);   // only "Файл сохранён."
+        QVERIFY(stend.okna[0].text.contains(QStringLiteral("Файл сохранён.")));
+        QVERIFY(rab.exists(QStringLiteral("akt_poverki.pdf")));   // local mode keeps the copy
+    }
+
+    void tolkoRedaktor()
+    {
+        KartaStend stend;
+        KartaStend::VsePolyaNeobyazatelny();
+        int kol = -1;
+        Otkryt(0, [&](TAForm2 *f) {
+            RolPolz = 5;
+            UstTekstKombo(f, "Combo_M", QStringLiteral("Золото"));
+            UstTekstKombo(f, "Combo_Ves", QStringLiteral("1"));
+            f->SpeedButton_MetlAddClik();
+            kol = int(f->RabZapSI->Metl.size());
+            RolPolz = 4;
+            f->close();
+        });
+        QCOMPARE(kol, 0);
     }
 };
 
