@@ -37,7 +37,7 @@ bool DublDokVBaze(const QString &imya);
 // Stores the picture `putFoto` into the record; `tekstPolya` is the text of the
 // photograph's field (the stored name when nothing new was chosen).
 RezultatFoto SohrFoto(AListSI &r, const QString &putFoto, const QString &tekstPolya, const ProverkaDublya &dubl);
-// Removes the photograph from the record (network: its copy too).
+// Removes the photograph from the record (network: its own copy too).
 void UdalFoto(AListSI &r, bool set);
 // The record's photograph copy; when it is missing the record forgets its photograph.
 // Returns the copy's path or empty.
@@ -46,8 +46,10 @@ QString ProveritFoto(AListSI &r);
 // --- documents ---
 // 0 when attached, else the number of the message text (440, 441, 442, 444).
 int PrikrepitDok(AListSI &r, const QString &putDok, const QString &opis, bool set, const ProverkaDublya &dubl);
-// Removes document i; in network mode its downloaded copy too. False for a bad index.
+// Removes document i; in network mode its opened copy too. False for a bad index.
 bool UdalDok(AListSI &r, int i, bool set);
+// The file a double click opens (local: the copy under its own name); empty when none.
+QString PutOtkrytiyaDok(const AListSpisFl &d, bool set);
 void SortSpisFl(std::vector<AListSpisFl> &l, int kol, bool obr);
 
 // --- ranges and metals ---

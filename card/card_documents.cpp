@@ -12,8 +12,12 @@
 #include "core/settings.h"
 #include "platform/dialogs.h"
 
+#include <QDesktopServices>
 #include <QItemSelectionModel>
+#include <QSaveFile>
+#include <QUrl>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -80,6 +84,16 @@ int PrikrepitDok(AListSI &r, const QString &putDok, const QString &opis, bool se
     }
 }
 
+// Copies opened under their own names go to a folder of their own, so that they never
+// replace a stored copy of another document in the working folder.
+static QString papkaOtkrytiya(const QString &imya)
+{
+    const QString p = QDir::temp().filePath(QStringLiteral("vestln_dok"));
+    if (imya.isEmpty() || !QDir().mkpath(p))
+        return {};
+    return QDir(p).filePath(imya);
+}
+
 bool UdalDok(AListSI &r, int i, bool set)
 {
     if (i < 0 || i >= int(r.SpisFl.size()))
@@ -88,7 +102,7 @@ bool UdalDok(AListSI &r, int i, bool set)
     r.SpisFl.erase(r.SpisFl.begin() + i);
     r.Izm = true;
     if (set) {
-        const QString p = PutVPapke(BezopImyaFaila(imya));
+        const QString p = papkaOtkrytiya(BezopImyaFaila(imya));
         if (!p.isEmpty())
             QFile::remove(p);
     }
@@ -204,5 +218,61 @@ void TAForm2::SpeedButton_DelDokSIClick()
     PokazatDokumenty();
     KartIzmen = true;
     Izmeneno();
+    Zvuk();
+}
+
+void TAForm2::ListView_SpisFlColumnClick(int kol)
+{
+    const int s = vybrannyiDok(ListView_SpisFl);
+    if (!RabZapSI || RabZapSI->SpisFl.empty() || s < 0 || s >= int(RabZapSI->SpisFl.size()))
+        return;
+    const AListSpisFl byl = RabZapSI->SpisFl[s];
+    SortObr = SortKolonkaIstr == kol ? (SortObr ? 0 : 1) : 0;
+    SortKolonkaIstr = uint8_t(kol);
+    SortSpisFl(RabZapSI->SpisFl, kol, SortObr != 0);
+    PokazatDokumenty();
+    ListClickDan(0, ListView_SpisFl);
+    for (int i = 0; i < int(RabZapSI->SpisFl.size()); ++i)
+        if (RabZapSI->SpisFl[i].DATAFL == byl.DATAFL && RabZapSI->SpisFl[i].NAME == byl.NAME) {
+            ListClickDan(i, ListView_SpisFl);
+            break;
+        }
+}
+
+QString PutOtkrytiyaDok(const AListSpisFl &d, bool set)
+{
+    const QString vr = PutVPapke(BezopImyaFaila(d.NameVR));
+    const QString imya = papkaOtkrytiya(BezopImyaFaila(d.NAME));
+    if (!set || d.ID_FL < 1) {
+        if (!vr.isEmpty() && QFileInfo::exists(vr))
+            return (!imya.isEmpty() && KopirovatFail(vr, imya)) ? imya : vr;
+        const QString poImeni = PutVPapke(BezopImyaFaila(d.NAME));
+        return (set && !poImeni.isEmpty() && QFileInfo::exists(poImeni)) ? poImeni : QString();
+    }
+    if (imya.isEmpty())
+        return {};
+    try {
+        const QVariant v = ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select FILE from FILE where ID_FL=:f0"), {d.ID_FL});
+        if (!v.isValid())
+            return {};
+        QSaveFile f(imya);
+        const QByteArray b = v.toByteArray();
+        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit())
+            return {};
+        return imya;
+    } catch (...) {
+        return {};
+    }
+}
+
+void TAForm2::ListView_SpisFlDblClick()
+{
+    const int s = vybrannyiDok(ListView_SpisFl);
+    if (!RabZapSI || s < 0 || s >= int(RabZapSI->SpisFl.size()))
+        return;
+    const QString p = PutOtkrytiyaDok(RabZapSI->SpisFl[s], RezhimBD == 2);
+    if (p.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(p));
     Zvuk();
 }

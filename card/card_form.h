@@ -106,6 +106,10 @@ public:
     void PokazatDokumenty();
     void PokazatIzmerMetl();
     void svyazatVlozheniya();   // the handlers of these groups
+    void ListView_SpisFlDblClick();
+    void ListView_IzmerColumnClick(int kol);
+    void ListView_MetlColumnClick(int kol);
+    void ListView_SpisFlColumnClick(int kol);
 
     // --- state ---
     std::unique_ptr<AListSI> RabZapSI;

@@ -177,7 +177,8 @@ RezultatFoto SohrFoto(AListSI &r, const QString &putFoto, const QString &tekstPo
 void UdalFoto(AListSI &r, bool set)
 {
     if (set) {
-        const QString p = PutVPapke(BezopImyaFaila(r.NAME_fl));
+        // Only this record's own copy goes; a name may also be another record's copy.
+        const QString p = PutVPapke(BezopImyaFaila(r.NameVR_fl));
         if (!p.isEmpty())
             QFile::remove(p);
         r.NAME_fl = r.NameVR_fl = QStringLiteral("net");

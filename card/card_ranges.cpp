@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLocale>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -425,8 +426,59 @@ void TAForm2::svyazatVlozheniya()
         connect(b, &QToolButton::clicked, this, [this] { SpeedButton_AddDokSIClik(true); });
     for (QTableWidget *t : {ListView_Izmer, ListView_Metl, ListView_SpisFl})
         connect(t, &QTableWidget::cellClicked, this, [this, t](int r, int) { ListClickDan(r, t); });
+    connect(ListView_Izmer->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int k) { ListView_IzmerColumnClick(k); });
+    connect(ListView_Metl->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int k) { ListView_MetlColumnClick(k); });
+    connect(ListView_SpisFl->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int k) { ListView_SpisFlColumnClick(k); });
+    connect(ListView_SpisFl, &QTableWidget::cellDoubleClicked, this, [this] { ListView_SpisFlDblClick(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (PageControl->currentWidget() == TabSheet_File && !FotoKartZagr)
             PokazFoto();
     });
+}
+
+// A click on the current sort column reverses the order, another column sorts ascending.
+static void novayaKolonka(uint8_t &kolonka, uint8_t &obr, int kol)
+{
+    if (kolonka == kol)
+        obr = obr ? 0 : 1;
+    else
+        obr = 0;
+    kolonka = uint8_t(kol);
+}
+
+void TAForm2::ListView_IzmerColumnClick(int kol)
+{
+    if (!RabZapSI || RabZapSI->Izmer.empty() || vybrannaya(ListView_Izmer) < 0)
+        return;
+    const AListIzmer byl = RabZapSI->Izmer[vybrannaya(ListView_Izmer)];
+    novayaKolonka(SortKolonka, SortIzmObr, kol);
+    SortIzmer(RabZapSI->Izmer, kol, SortIzmObr != 0);
+    PokazatIzmerMetl();
+    ListClickDan(0, ListView_Izmer);
+    for (int i = 0; i < int(RabZapSI->Izmer.size()); ++i) {
+        const AListIzmer &x = RabZapSI->Izmer[i];
+        if (x.NAME_EI == byl.NAME_EI && x.N_PREDEL == byl.N_PREDEL && x.V_PREDEL == byl.V_PREDEL) {
+            ListClickDan(i, ListView_Izmer);
+            break;
+        }
+    }
+}
+
+void TAForm2::ListView_MetlColumnClick(int kol)
+{
+    if (!RabZapSI || RabZapSI->Metl.empty())
+        return;
+    const int s = vybrannaya(ListView_Metl);
+    const QString byl = s >= 0 ? RabZapSI->Metl[s].NAME : QString();
+    novayaKolonka(SortKolonka, SortIzmObr, kol);
+    SortMetl(RabZapSI->Metl, kol, SortIzmObr != 0);
+    PokazatIzmerMetl();
+    for (int i = 0; i < int(RabZapSI->Metl.size()); ++i)
+        if (s >= 0 && RabZapSI->Metl[i].NAME == byl) {
+            ListClickDan(i, ListView_Metl);
+            break;
+        }
 }

@@ -143,6 +143,32 @@ private slots:
         QCOMPARE(r4.SIZE_fl, 0);
     }
 
+    // Network mode removes only the record's own copy and leaves the "net" marker;
+    // local mode keeps the copy in the folder.
+    void udalenieFoto()
+    {
+        PutFiles = rab.path() + QLatin1Char('/');
+        rab.mkpath(QStringLiteral("."));
+        fail(rab, QStringLiteral("foto.jpg"), 10);          // another record's copy
+        fail(rab, QStringLiteral("4536650.jpg"), 10);
+        AListSI r;
+        r.ID_FOT = 7;
+        r.NAME_fl = QStringLiteral("foto.jpg");
+        r.NameVR_fl = QStringLiteral("4536650.jpg");
+        r.SIZE_fl = 10;
+        UdalFoto(r, true);
+        QCOMPARE(r.NAME_fl, QStringLiteral("net"));
+        QCOMPARE(r.NameVR_fl, QStringLiteral("net"));
+        QCOMPARE(r.ID_FOT, 0);
+        QVERIFY(!rab.exists(QStringLiteral("4536650.jpg")));
+        QVERIFY(rab.exists(QStringLiteral("foto.jpg")));
+        AListSI l;
+        l.NAME_fl = l.NameVR_fl = QStringLiteral("foto.jpg");
+        UdalFoto(l, false);
+        QVERIFY(l.NAME_fl.isEmpty() && l.NameVR_fl.isEmpty() && l.Izm);
+        QVERIFY(rab.exists(QStringLiteral("foto.jpg")));
+    }
+
     void propavsheeFoto()
     {
         AListSI r;
@@ -195,6 +221,25 @@ private slots:
         AListSI r;
         QCOMPARE(PrikrepitDok(r, bolshoi, {}, true, [](const QString &) { return false; }), 441);
         QCOMPARE(PrikrepitDok(r, bolshoi, {}, false, {}), 0);
+    }
+
+    // Opening a document never replaces another document's stored copy.
+    void otkrytieDok()
+    {
+        PutFiles = rab.path() + QLatin1Char('/');
+        rab.mkpath(QStringLiteral("."));
+        fail(rab, QStringLiteral("pasport.pdf"), 600, 'a');          // instrument A's copy
+        fail(rab, QStringLiteral("45366500.pdf"), 700, 'b');         // B's copy of its own "pasport.pdf"
+        AListSpisFl b;
+        b.NAME = QStringLiteral("pasport.pdf");
+        b.NameVR = QStringLiteral("45366500.pdf");
+        const QString p = PutOtkrytiyaDok(b, false);
+        QVERIFY(!p.isEmpty());
+        QCOMPARE(QFileInfo(p).fileName(), QStringLiteral("pasport.pdf"));
+        QCOMPARE(QFileInfo(p).size(), 700);
+        QCOMPARE(QFileInfo(rab.filePath(QStringLiteral("pasport.pdf"))).size(), 600);
+        b.NameVR = QStringLiteral("propal.pdf");
+        QVERIFY(PutOtkrytiyaDok(b, false).isEmpty());
     }
 
     void udalenieDok()
