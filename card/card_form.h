@@ -87,6 +87,29 @@ public:
     void SpeedButton_MetlAddClik();
     void SpeedButton_AddFotoSIClik();
     void SpeedButton_AddDokSIClik();
+    // The buttons ask for the success message; the save's own calls above do not.
+    void SpeedButton_AddFotoSIClik(bool soobshenie);
+    void SpeedButton_AddDokSIClik(bool soobshenie);
+    void Button_FotoSIClick();
+    void SpeedButton_DelFotoSIClick();
+    void Button_DokSIClick();
+    void SpeedButton_RedDokSIClick();
+    void SpeedButton_DelDokSIClick();
+    void SpeedButton_IzmerRedClick();
+    void SpeedButton_IzmerDelClick();
+    void SpeedButton_MetlRedClick();
+    void SpeedButton_MetlDelClick();
+    // Makes a row of the ranges, metals or documents list current and copies it into the inputs.
+    void ListClickDan(int stroka, QTableWidget *spisok);
+    // The documents tab shown for the first time: the photograph's copy is looked up.
+    void PokazFoto();
+    void PokazatDokumenty();
+    void PokazatIzmerMetl();
+    void svyazatVlozheniya();   // the handlers of these groups
+    void ListView_SpisFlDblClick();
+    void ListView_IzmerColumnClick(int kol);
+    void ListView_MetlColumnClick(int kol);
+    void ListView_SpisFlColumnClick(int kol);
 
     // --- state ---
     std::unique_ptr<AListSI> RabZapSI;

@@ -1,8 +1,5 @@
-// Stand-ins until the photograph, document, range and metal tabs land; they do nothing.
+// The save takes over a chosen picture or document without the success message.
 #include "card/card_form.h"
-#include "card/card_pending.h"
 
-void TAForm2::SpeedButton_IzmerAddClik() {}
-void TAForm2::SpeedButton_MetlAddClik() {}
-void TAForm2::SpeedButton_AddFotoSIClik() {}
-void TAForm2::SpeedButton_AddDokSIClik() {}
+void TAForm2::SpeedButton_AddFotoSIClik() { SpeedButton_AddFotoSIClik(false); }
+void TAForm2::SpeedButton_AddDokSIClik() { SpeedButton_AddDokSIClik(false); }

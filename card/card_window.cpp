@@ -699,9 +699,8 @@ void TAForm2::obnovitSpiskiDetalei()
 {
     if (!RabZapSI)
         return;
-    ListView_Izmer->setRowCount(int(RabZapSI->Izmer.size()));
-    ListView_Metl->setRowCount(int(RabZapSI->Metl.size()));
-    ListView_SpisFl->setRowCount(int(RabZapSI->SpisFl.size()));
+    PokazatIzmerMetl();
+    PokazatDokumenty();
 }
 
 void TAForm2::pokazatStranicu(QWidget *w)
@@ -943,4 +942,5 @@ void TAForm2::svyazat()
         if (c->lineEdit())
             c->lineEdit()->installEventFilter(this);
     svyazatPolya();
+    svyazatVlozheniya();
 }
