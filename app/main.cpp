@@ -1,9 +1,11 @@
+#include "admin/group_change.h"
 #include "admin/login_dialog.h"
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
 #include "core/settings_file.h"
 #include "card/card_form.h"
 #include "core/card_link.h"
+#include "mainwin/pending.h"
 #include "mainwin/program.h"
 
 int main(int argc, char **argv)
@@ -16,5 +18,6 @@ int main(int argc, char **argv)
     };
     nastrHooks().zapolnPolya = [] { ZapolnPolya(); };
     svyazKarty().otkrDannii = OtkrDannii;
+    OtkrytGrupIzmHook() = OtkrGrupIzm;
     return ZapuskProgrammy(argc, argv);
 }

@@ -2,5 +2,15 @@
 #include "core/app_state.h"
 // --- used by the list commands ---
 #include "core/app_state.h"
-void OtkrytGrupIzm() {}
+std::function<void()> &OtkrytGrupIzmHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void OtkrytGrupIzm()
+{
+    if (auto &h = OtkrytGrupIzmHook())
+        h();
+}
 void OtkrytAdministratora() {}

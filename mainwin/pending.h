@@ -13,5 +13,8 @@ struct AListSI;
 // ObnovSI and PerezagrDannye: the network merge pass and the reload.
 #include "core/db/refresh.h"
 #include "core/db/si_loading.h"
-void OtkrytGrupIzm();       // the group change dialog
+#include <functional>
+void OtkrytGrupIzm();       // the group change dialog, through the hook below
+// Set by the program (the dialog lives in a library this one cannot use).
+std::function<void()> &OtkrytGrupIzmHook();
 void OtkrytAdministratora(); // the administrator window
