@@ -10,6 +10,7 @@
 #include "mainwin/hints.h"
 #include "mainwin/lists.h"
 #include "mainwin/saving.h"
+#include "mainwin/xml_export.h"
 #include "platform/alert_window.h"
 #include "platform/tag.h"
 
@@ -55,6 +56,7 @@ TAForm1::TAForm1()
     AdvAlertWindow2 = new platform::AlertWindow(this);
     AdvAlertWindow2->setObjectName(QStringLiteral("AdvAlertWindow2"));
     PodklyuchitPoisk(this);
+    PodklyuchitFIF(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });

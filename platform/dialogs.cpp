@@ -189,4 +189,32 @@ bool askOpenFile(const OpenFileRequest &req, QString *path)
     return true;
 }
 
+namespace {
+OpenFileHandler g_saveFileHandler;
+}
+
+void setSaveFileHandler(OpenFileHandler handler) { g_saveFileHandler = std::move(handler); }
+
+bool askSaveFile(const SaveFileRequest &req, QString *path)
+{
+    logBox(BoxRequest{req.caption, req.folder});
+    if (g_saveFileHandler)
+        return g_saveFileHandler(req, path);
+    QString scripted;
+    if (scriptedInput(&scripted)) {
+        if (scripted.isEmpty() || scripted.toLower() == QLatin1String("cancel"))
+            return false;
+        *path = scripted;
+        return true;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString f = QFileDialog::getSaveFileName(nullptr, req.caption, req.folder, req.filter,
+                                                   nullptr, QFileDialog::DontConfirmOverwrite);
+    if (f.isEmpty())
+        return false;
+    *path = f;
+    return true;
+}
+
 } // namespace platform

@@ -62,4 +62,10 @@ using OpenFileHandler = std::function<bool(const OpenFileRequest &, QString *pat
 void setOpenFileHandler(OpenFileHandler handler);
 bool askOpenFile(const OpenFileRequest &req, QString *path);
 
+// The save-file chooser: no overwrite question, no extension added. Answered like
+// the open-file chooser (setSaveFileHandler, or VESTLN_DIALOG_ANSWERS).
+using SaveFileRequest = OpenFileRequest;
+void setSaveFileHandler(OpenFileHandler handler);
+bool askSaveFile(const SaveFileRequest &req, QString *path);
+
 } // namespace platform
