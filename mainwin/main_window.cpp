@@ -10,6 +10,7 @@
 #include "mainwin/hints.h"
 #include "mainwin/lists.h"
 #include "mainwin/saving.h"
+#include "mainwin/excel_import.h"
 #include "platform/alert_window.h"
 #include "platform/tag.h"
 
@@ -47,6 +48,7 @@ TAForm1::TAForm1()
     postroitTaimery();
     PodklyuchitKomandy(this);
     PodklyuchitSohranenie(this);
+    PodklyuchitImportExcel(this);
     PostroitSpiski(this);
     PostroitPanelFiltrov(this);
     AdvAlertWindow1 = new platform::AlertWindow(this);
