@@ -11,6 +11,7 @@
 #include "mainwin/lists.h"
 #include "mainwin/saving.h"
 #include "mainwin/xml_export.h"
+#include "mainwin/excel_import.h"
 #include "platform/alert_window.h"
 #include "platform/tag.h"
 
@@ -48,6 +49,7 @@ TAForm1::TAForm1()
     postroitTaimery();
     PodklyuchitKomandy(this);
     PodklyuchitSohranenie(this);
+    PodklyuchitImportExcel(this);
     PostroitSpiski(this);
     PostroitPanelFiltrov(this);
     AdvAlertWindow1 = new platform::AlertWindow(this);
