@@ -83,7 +83,15 @@ void osi(QChart *c, QAbstractSeries *s, const QStringList &metki, int maks)
     auto *x = new QBarCategoryAxis(c);
     x->append(metki);
     auto *y = new QValueAxis(c);
-    y->setRange(0, std::max(1, maks));
+    // Whole-number ticks only: counts have no fractions.
+    int shag = 1;   // 1, 2, 5, 10, 20, 50 ...
+    for (int k = 0; maks / shag > 10; ++k)
+        shag = k % 3 == 1 ? shag / 2 * 5 : shag * 2;
+    const int verh = std::max(1, (maks + shag - 1) / shag * shag);
+    y->setRange(0, verh);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(shag);
     y->setLabelFormat(QStringLiteral("%d"));
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
