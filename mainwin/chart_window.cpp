@@ -82,6 +82,7 @@ void osi(QChart *c, QAbstractSeries *s, const QStringList &metki, int maks)
         c->removeAxis(a);
     auto *x = new QBarCategoryAxis(c);
     x->append(metki);
+    x->setTruncateLabels(false);   // Qt would elide the two-digit week numbers that do fit
     auto *y = new QValueAxis(c);
     // Whole-number ticks only: counts have no fractions.
     int shag = 1;   // 1, 2, 5, 10, 20, 50 ...
