@@ -6,6 +6,7 @@
 #include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
 #include "platform/skins.h"
+#include "mainwin/chart_window.h"
 #include "mainwin/filter.h"
 #include "mainwin/hints.h"
 #include "mainwin/lists.h"
@@ -59,6 +60,7 @@ TAForm1::TAForm1()
     AdvAlertWindow2->setObjectName(QStringLiteral("AdvAlertWindow2"));
     PodklyuchitPoisk(this);
     PodklyuchitFIF(this);
+    PodklyuchitDiagrammy(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
