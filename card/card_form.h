@@ -111,6 +111,15 @@ public:
     void ListView_MetlColumnClick(int kol);
     void ListView_SpisFlColumnClick(int kol);
 
+    // --- history page (card_history.cpp) ---
+    void PageControlChangeIstor();     // builds the page once per opening
+    void ZapolnitIstr();               // rows from SpisIstrKart
+    void ListView_IstrColumnClick(int kol);
+    void PMIstr_OtkatDanSIClick();
+    void PMIstr_Pokz_polnIstrClick();
+    void svyazatIstoriyu();
+    int TekStrokaIstr() const;         // -1 when no row is selected
+
     // --- state ---
     std::unique_ptr<AListSI> RabZapSI;
     bool KartGotova = false;

@@ -943,4 +943,5 @@ void TAForm2::svyazat()
             c->lineEdit()->installEventFilter(this);
     svyazatPolya();
     svyazatVlozheniya();
+    svyazatIstoriyu();
 }

@@ -20,6 +20,7 @@ struct SvyazKarty {
                        QString *prichina)> poslatPismo;
     std::function<QString(const AListSI &)> tekstEmailSI;
     std::function<bool(bool polnyi, int nablyud, double s)> obnovSI;   // multi-user merge
+    std::function<void()> pokazatSpisok2;                   // ListView2 shows the count of SpisSI2
 };
 
 inline SvyazKarty &svyazKarty()

@@ -540,4 +540,6 @@ void PodklyuchitKomandy(TAForm1 *w)
     };
     s.tekstEmailSI = [](const AListSI &r) { return TekstEmailSI(r); };
     s.obnovSI = [](bool p, int n, double d) { return ObnovSI(p, n, d); };
+    // The card's archived state: the list is already built, only its count changes.
+    s.pokazatSpisok2 = [] { UstKolichestvoStrok(2, int(SpisSI2.size())); };
 }

@@ -1,0 +1,91 @@
+// The card's history from the server archive and the server rollback.
+#include "support_card.h"
+
+#include "card/card_history_logic.h"
+#include "core/app_state.h"
+#include "core/db/connection.h"
+#include "core/db/si_loading.h"
+#include "core/language.h"
+#include "core/support_firebird.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+class TestCardHistoryNetwork : public QObject {
+    Q_OBJECT
+    fbtest::Peer peer;
+    QString path;
+    QSqlDatabase drugoe;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void istoriyaIOtkat();
+};
+
+void TestCardHistoryNetwork::initTestCase()
+{
+    VESTLN_REQUIRE_FIREBIRD(peer);
+    QString err;
+    path = fbtest::createSchemaDatabase(peer, QStringLiteral("hist"), &err);
+    QVERIFY2(!path.isEmpty(), qPrintable(err));
+    fbtest::useDatabase(peer, path);
+    OtkrSoedinenie();
+    QVERIFY(Soedinenie1().isOpen());
+    drugoe = fbtest::openConnection(peer, path, QStringLiteral("drugoe_hist"));
+    QVERIFY2(drugoe.isOpen(), qPrintable(drugoe.lastError().text()));
+}
+
+void TestCardHistoryNetwork::cleanupTestCase()
+{
+    if (Soedinenie1().isOpen())
+        ZakrSoedinenie();
+    drugoe.close();
+}
+
+void TestCardHistoryNetwork::istoriyaIOtkat()
+{
+    KartaStend st;
+    fbtest::useDatabase(peer, path);
+    QSqlDatabase db = Soedinenie1();
+    VypolnitZapros(db, QStringLiteral("insert into SI (ID_SI, DAT_SOZD, DAT_IZM, ZAV_NOM) "
+                                      "values (300, 44000.5, 45000, 'A')"));
+    VypolnitZapros(db, QStringLiteral("execute procedure COPYZAPSARH (:f0, :f1)"), {300, 5});
+    VypolnitZapros(db, QStringLiteral("update SI set ZAV_NOM='B', DAT_IZM=45100 where ID_SI=300"));
+    const int idSIA =
+        ZnachenieZaprosa(db, QStringLiteral("select max(ID_SIA) from SI_ARH where ID_SI=300")).toInt();
+    QVERIFY(idSIA > 0);
+
+    AListSI rab;
+    NovSI(rab, false);
+    QSqlQuery q = VypolnitZapros(db, QString::fromLatin1(kZaprosSIPolny) + QStringLiteral("SI.ID_SI=300"));
+    QVERIFY(q.next());
+    ZagrSIpoID(rab, 2, q.record(), db);
+    QCOMPARE(rab.ZAV_NOM, QStringLiteral("B"));
+
+    PostroitIstorSet(rab, db);
+    QVERIFY(SpisIstrKart.size() >= 2);
+    const AListIstr &l = *SpisIstrKart[0];
+    QCOMPARE(l.Name_Izm, TekstYaz(82));
+    QCOMPARE(l.IzmS, QStringLiteral("A"));
+    QCOMPARE(l.IzmNa, QStringLiteral("B"));
+    QCOMPARE(l.ID_SIA, idSIA);
+    QCOMPARE(SpisIstrKart.back()->Name_Izm, TekstYaz(594));
+    QCOMPARE(SpisIstrKart.back()->DT_Izm, 44000.5);
+
+    // The server restores the state; the change is committed for another user.
+    rab.PozLis = 3;
+    OtkatSet(idSIA, 45366.5, rab, db);
+    QCOMPARE(rab.ZAV_NOM, QStringLiteral("A"));
+    QCOMPARE(rab.ID_SI, 300);
+    QCOMPARE(rab.PozLis, 3);
+    QSqlQuery d(drugoe);
+    QVERIFY(d.exec(QStringLiteral("select ZAV_NOM, DAT_IZM from SI where ID_SI=300")) && d.next());
+    QCOMPARE(d.value(0).toString(), QStringLiteral("A"));
+    QCOMPARE(d.value(1).toDouble(), 45366.5);
+}
+
+QTEST_MAIN(TestCardHistoryNetwork)
+#include "test_card_history_network.moc"
