@@ -164,57 +164,45 @@ namespace platform {
 
 namespace {
 OpenFileHandler g_openFileHandler;
+OpenFileHandler g_saveFileHandler;
+
+// One file chooser for both directions: the test handler, the scripted answer, or
+// the real dialog (which never asks about overwriting: the caller decides).
+bool askFile(const OpenFileRequest &req, QString *path, const OpenFileHandler &handler, bool save)
+{
+    logBox(BoxRequest{req.caption, req.folder});
+    if (handler)
+        return handler(req, path);
+    QString scripted;
+    if (scriptedInput(&scripted)) {
+        if (scripted.isEmpty() || scripted.toLower() == QLatin1String("cancel"))
+            return false;
+        *path = scripted;
+        return true;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString f = save ? QFileDialog::getSaveFileName(nullptr, req.caption, req.folder, req.filter,
+                                                          nullptr, QFileDialog::DontConfirmOverwrite)
+                           : QFileDialog::getOpenFileName(nullptr, req.caption, req.folder, req.filter);
+    if (f.isEmpty())
+        return false;
+    *path = f;
+    return true;
 }
+} // namespace
 
 void setOpenFileHandler(OpenFileHandler handler) { g_openFileHandler = std::move(handler); }
+void setSaveFileHandler(OpenFileHandler handler) { g_saveFileHandler = std::move(handler); }
 
 bool askOpenFile(const OpenFileRequest &req, QString *path)
 {
-    logBox(BoxRequest{req.caption, req.folder});
-    if (g_openFileHandler)
-        return g_openFileHandler(req, path);
-    QString scripted;
-    if (scriptedInput(&scripted)) {
-        if (scripted.isEmpty() || scripted.toLower() == QLatin1String("cancel"))
-            return false;
-        *path = scripted;
-        return true;
-    }
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
-    const QString f = QFileDialog::getOpenFileName(nullptr, req.caption, req.folder, req.filter);
-    if (f.isEmpty())
-        return false;
-    *path = f;
-    return true;
+    return askFile(req, path, g_openFileHandler, false);
 }
-
-namespace {
-OpenFileHandler g_saveFileHandler;
-}
-
-void setSaveFileHandler(OpenFileHandler handler) { g_saveFileHandler = std::move(handler); }
 
 bool askSaveFile(const SaveFileRequest &req, QString *path)
 {
-    logBox(BoxRequest{req.caption, req.folder});
-    if (g_saveFileHandler)
-        return g_saveFileHandler(req, path);
-    QString scripted;
-    if (scriptedInput(&scripted)) {
-        if (scripted.isEmpty() || scripted.toLower() == QLatin1String("cancel"))
-            return false;
-        *path = scripted;
-        return true;
-    }
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
-    const QString f = QFileDialog::getSaveFileName(nullptr, req.caption, req.folder, req.filter,
-                                                   nullptr, QFileDialog::DontConfirmOverwrite);
-    if (f.isEmpty())
-        return false;
-    *path = f;
-    return true;
+    return askFile(req, path, g_saveFileHandler, true);
 }
 
 } // namespace platform
