@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh -DVESTLN_TESTS=ON
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTLN_SANITIZE=ON \
-      -DVESTLN_CORE_ONLY=ON >/dev/null
-cmake --build build-asan -j"$(nproc)"
+      -DVESTLN_CORE_ONLY=ON "${launcher[@]}" >/dev/null
+cmake --build build-asan -j"${VESTLN_JOBS:-$(nproc)}"
 
 source scripts/peers.sh
 peers_start
