@@ -5,6 +5,8 @@
 #include "core/common.h"
 #include "core/db/connection.h"
 #include "core/db/loading.h"
+#include "core/db/merge_lock.h"
+#include "core/db/save.h"
 #include "core/field_dictionary.h"
 #include "core/history_file.h"
 #include "core/language.h"
@@ -489,21 +491,6 @@ public:
     IndeksImen &operator=(const IndeksImen &) = delete;
 };
 
-// Holds change merges off while a save walks the lists.
-class BlokSliyaniya {
-public:
-    BlokSliyaniya()
-    {
-        if (danHooks().blokSliyaniya)
-            danHooks().blokSliyaniya(true);
-    }
-    ~BlokSliyaniya()
-    {
-        if (danHooks().blokSliyaniya)
-            danHooks().blokSliyaniya(false);
-    }
-};
-
 // ------------------------------------------------------------------ the save's passes
 
 bool NovyiIliIzmenen(const AListSI &r) { return r.ID_SI == 0 || r.Izm; }
@@ -548,7 +535,7 @@ void ProhodSpr()
     if (lokal)
         indeks = std::make_unique<IndeksImen>();
     for (size_t i = 0; i < SpisSI.size(); ++i) {
-        if (!SpisSI[i] || !NovyiIliIzmenen(*SpisSI[i]))
+        if (!SpisSI[i] || !NovyiIliIzmenen(*SpisSI[i]) || SpisSI[i]->Udal)
             continue;
         AListSI &r = *SpisSI[i];
         r.PRIM = localfile::ObrezTekst(r.PRIM, 249);
@@ -762,9 +749,11 @@ void SohrVse(bool toIni)
     if (RolPolz != 4)
         return;
     const bool lokal = RezhimBD != 2;
-    BlokSliyaniya blok;
+    // No change merge lands while the save walks the lists.
+    ZamokSliyaniya zamok;
 
-    if (toIni) {
+    // In network mode nothing but the settings is written before the start-up is complete.
+    if (toIni && (lokal || ZapuskGotov)) {
         int novIzm = 0;
         for (const auto &r : SpisSI)
             if (r && NovyiIliIzmenen(*r))
@@ -781,18 +770,25 @@ void SohrVse(bool toIni)
         if (n > 0)
             GaugeStart(int(std::min<qint64>(n, INT_MAX)));
         SbrosPometokCombo();
-        ProhodSpr();
+        // In network mode the reference pass and the server save talk to the server:
+        // when it fails, everything stays in memory and goes into the local copy, the
+        // instruments keep their marks for the next save, and the reason is shown.
+        try {
+            ProhodSpr();
+            ObnovVseSpr = false;
+            // The server takes the new and changed instruments before the local copy is made.
+            if (!lokal && ZapuskGotov)
+                SohrVseBD();
+        } catch (const OshibkaBD &e) {
+            Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + e.prichina(), true);
+        }
         ZapuskZagrCombo();
-        ObnovVseSpr = false;
-        // The server takes the new and changed instruments before the local copy is made.
-        if (!lokal && ZapuskGotov && danHooks().sohrVseBD)
-            danHooks().sohrVseBD();
     }
 
     if (lokal || ZapuskGotov) {
-        // Local ids only where they are the register's ids: with the server save in
-        // place, an instrument it could not write stays new (id 0) for the next save.
-        const bool lokalnyeID = lokal || !danHooks().sohrVseBD;
+        // Local ids only where they are the register's ids: an instrument the server
+        // save could not write stays new (id 0) for the next save.
+        const bool lokalnyeID = lokal;
         const bool istoriya = lokal && HranIstr;
         std::unique_ptr<IndeksIsh> indeks;
         if (istoriya)
@@ -841,7 +837,7 @@ int NaitiVSpr(uint8_t kind, const QString &codeText, const QString &name)
         kod = ok && v >= 0 ? v : 0;
     }
     if (RezhimBD == 2)
-        return danHooks().naitiVSprBD ? danHooks().naitiVSprBD(kind, codeText, name) : 0;
+        return NaitiVSprBD(kind, codeText, name);
 
     if (g_indeksImen) {
         const auto it = g_indeksImen->find(KlyuchImeni{kind, n});

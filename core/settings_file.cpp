@@ -2,6 +2,8 @@
 
 #include "core/admin_params.h"
 #include "core/app_state.h"
+#include "core/data_file.h"
+#include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/messages.h"
@@ -560,8 +562,7 @@ void ChitNastr()
         // Another tag: nothing is read, the defaults stay and the login asks as they say.
     }
     if (missing) {
-        if (h.zapolnPolya)
-            h.zapolnPolya();
+        ZapolnPolya();
         IspParol = 0;
         IspParolA = false;
         IDPolz = 0;
@@ -590,8 +591,7 @@ void ChitNastr()
     }
     if (VhodRazreshen) {
         SpisSI.clear();
-        if (h.zagrFailDan)
-            h.zagrFailDan(PutProg + QStringLiteral("danie.vn2"));
+        ZagrFailDan(PutProg + QStringLiteral("danie.vn2"));
         if (IDPolz == 3)
             SpisSI.clear();
     }

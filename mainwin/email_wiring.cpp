@@ -10,11 +10,6 @@
 
 void TAForm1::podklyuchitEmail()
 {
-    UstanovitZapuskEmail();
-    // The pass runs its statements on a second connection of its own thread.
-    PodklyuchenieEmailBD = [] {
-        return OtkrytOtdelnoe(QStringLiteral("FDConnection2_email"), ParamSoedineniya2());
-    };
     // Esc during the pass: no further mails (the one in flight finishes).
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::ApplicationShortcut);

@@ -64,6 +64,8 @@ Answer scriptedAnswer(const BoxRequest &req)
 
 void setDialogHandler(DialogHandler handler) { g_handler = std::move(handler); }
 
+void logDialog(const QString &caption, const QString &text) { logBox(BoxRequest{caption, text}); }
+
 void messageBeep(Sound s)
 {
     if (s == Sound::None)
@@ -146,9 +148,11 @@ bool askText(const InputRequest &req, QString *answer)
     d.setWindowTitle(req.caption);
     d.setLabelText(req.label);
     d.setTextEchoMode(req.password ? QLineEdit::Password : QLineEdit::Normal);
+    if (req.multiline && !req.password)
+        d.setOption(QInputDialog::UsePlainTextEditForTextInput);
     d.setTextValue(req.text);
     if (!req.password && g_textDialogWidth > 0)
-        d.resize(g_textDialogWidth, d.sizeHint().height());
+        d.resize(g_textDialogWidth, req.multiline && req.height > 0 ? req.height : d.sizeHint().height());
     const bool ok = d.exec() == QDialog::Accepted;
     if (ok)
         *answer = d.textValue();

@@ -38,6 +38,8 @@ struct InputRequest {
     QString label;
     QString text;          // initial text
     bool password = false;
+    bool multiline = false;   // several lines (a plain-text edit); answer lines end in "\n"
+    int height = 0;           // client height of a multi-line box; 0 leaves Qt's size
 };
 using InputHandler = std::function<bool(const InputRequest &, QString *answer)>;
 void setInputHandler(InputHandler handler);
@@ -45,6 +47,10 @@ bool askText(const InputRequest &req, QString *answer);
 // The client width of the (non-password) text input dialog; 0 leaves Qt's size.
 void setTextDialogClientWidth(int width);
 int textDialogClientWidth();
+
+// Out-of-process seam: one record in the VESTLN_DIALOG_LOG file (a dialog of the
+// program's own that a test driving it from outside must see, e.g. a list offered).
+void logDialog(const QString &caption, const QString &text);
 
 // Out-of-process seam: VESTLN_DIALOG_ANSWERS may also answer input dialogs.
 // Returns true and the next answer text when the environment drives the program.

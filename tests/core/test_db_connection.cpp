@@ -4,6 +4,7 @@
 #include "core/admin_params.h"
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/common.h"
 #include "core/db/connection.h"
 #include "core/db/loading.h"
 #include "core/settings.h"
@@ -248,6 +249,8 @@ private slots:
         IDPolz = 7;
         QCOMPARE(KolFailov(), 4);
 
+        GaugeStart(100);   // as the caller does; one percent per step from here
+        gaugeSteps = 0;
         VigruzFaili(true);
         const QDir dir(PutFiles);
         QCOMPARE(dir.entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 3);
@@ -260,7 +263,7 @@ private slots:
         QCOMPARE(read(QStringLiteral("акт_1.pdf")), doc);          // no way out of the folder
         QVERIFY(!QFile::exists(files.path() + QStringLiteral("/etc/акт_1.pdf")));
         QCOMPARE(read(QStringLiteral("t.txt")), tiny);
-        QCOMPARE(gaugeSteps, 4);
+        QCOMPARE(gaugeSteps, 5);   // one per row read (4) and the stop's
         QCOMPARE(gaugeStops, 1);
 
         // A file of the stored size is left alone, one of another size replaced.
@@ -306,7 +309,7 @@ private slots:
         QCOMPARE(SpisSpr[0]->Cvet, 255u);
         QCOMPARE(SpisSpr[0]->Pokaz, false);
         QCOMPARE(gaugeStarts, 1);
-        QCOMPARE(gaugeSteps, 5);
+        QCOMPARE(gaugeSteps, 7);   // the start's, one per entry loaded (5 of 7 counted), the stop's
         QCOMPARE(gaugeStops, 1);
 
         // Only the own entries of the kinds marked so.

@@ -2,6 +2,7 @@
 // lookup, against the Firebird peer.
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/data_file.h"
 #include "core/db/connection.h"
 #include "core/db/save.h"
 #include "core/db/si_loading.h"
@@ -24,7 +25,6 @@ class TestDbSave : public QObject {
     NetDb db;
     QStringList boxes;
     QTemporaryDir files;
-    QList<int> marked;
 
     QVariant one(const QString &sql, const QVariantList &p = {}) { return ZnachenieZaprosa(Soedinenie1(), sql, p); }
     void run(const QString &sql, const QVariantList &p = {}) { VypolnitZapros(Soedinenie1(), sql, p); }
@@ -40,7 +40,7 @@ private slots:
     {
         VESTLN_NETDB_START(db, "save");
         ZapisyvatOkna(boxes);
-        uiHooks().pometSprCombo = [this](int k) { marked << k; };
+        SbrosPometokCombo();
     }
     void init()
     {
@@ -52,7 +52,7 @@ private slots:
         TolkoSvoiSpr = 0;
         PutFiles = files.path();
         boxes.clear();
-        marked.clear();
+        SbrosPometokCombo();
         SpisSI.clear();
         SpisSpr.clear();
     }
@@ -268,7 +268,9 @@ private slots:
         const int id = NaitiVSprBD(0, QString(), QStringLiteral("Манометр 'ТМ'\nбольшой"));
         QVERIFY(id > 0);
         QVERIFY(IzmSprFlag);
-        QCOMPARE(marked, QList<int>{0});
+        // Its kind is marked for the filter combos.
+        QCOMPARE(KolSprCombo, 1);
+        QCOMPARE(PoslSprCombo, 0);
         QCOMPARE(one(QStringLiteral("select NAME from SPR where ID=:f0"), {id}).toString(),
                  QStringLiteral("Манометр ТМ большой"));
         QCOMPARE(one(QStringLiteral("select ID_COMP from SPR where ID=:f0"), {id}).toInt(), db.userA);

@@ -1,5 +1,6 @@
 #include "core/admin_params.h"
 #include "core/app_state.h"
+#include "core/data_file.h"
 #include "core/local_file.h"
 #include "core/lzss.h"
 #include "core/settings_file.h"
@@ -220,9 +221,7 @@ void vseNeUmolch(const QString &prog)
 }
 
 struct Zapisi {
-    int zapolnPolya = 0;
     int login = 0;
-    QStringList dannye;
     QList<QList<int>> okno;
     QList<int> skin;
     bool razreshit = true;
@@ -232,6 +231,31 @@ struct Zapisi {
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
+
+    // A data file of one instrument whose header names user idPolz: a read of it
+    // shows as FailIDPolz and one instrument.
+    void pisatDannye(int idPolz)
+    {
+        const int bylo = IDPolz;
+        IDPolz = idPolz;
+        SpisSI.clear();
+        SpisSI.push_back(std::make_unique<AListSI>());
+        NovSI(*SpisSI[0], false);
+        SpisSI[0]->ID_SI = 5;
+        QVERIFY(localfile::WriteLocalFile(prog_ + QStringLiteral("danie.vn2"), BlobDan()));
+        SpisSI.clear();
+        IDPolz = bylo;
+        FailIDPolz = -1;
+    }
+    // The dictionary marked: a rebuild of the defaults (ZapolnPolya) takes the mark away.
+    static void metka()
+    {
+        if (SpisDan.empty())
+            SpisDan.push_back(std::make_unique<AListDan>());
+        SpisDan[0]->Name = QStringLiteral("метка");
+    }
+    static bool poUmolchaniyu() { return !SpisDan.empty() && SpisDan[0]->Name != QStringLiteral("метка"); }
+    static bool dannyeProchitany() { return FailIDPolz != -1; }
 
     QTemporaryDir cfg_;
     QTemporaryDir dir_;
@@ -291,15 +315,12 @@ private slots:
         boxes_.clear();
         NastrHooks &h = nastrHooks();
         h = NastrHooks();
-        h.zapolnPolya = [this] { ++z_.zapolnPolya; };
         h.otkrVvodParol = [this] {
             ++z_.login;
             VhodRazreshen = z_.razreshit;
         };
-        h.zagrFailDan = [this](const QString &p) {
-            z_.dannye << p;
-            SpisSI.push_back(std::make_unique<AListSI>());
-        };
+        pisatDannye(0);
+        metka();
         h.primenOkno = [this](int l, int t, int hh, int ww) { z_.okno << QList<int>{l, t, hh, ww}; };
         h.ustSkin = [this](int n) { z_.skin << n; };
     }
@@ -398,6 +419,7 @@ private slots:
         SpisDan.clear();
         for (int i = 0; i < 65; ++i)
             SpisDan.push_back(std::make_unique<AListDan>());
+        metka();
         ImyaComp = imya;
         ChitNastr();
         QCOMPARE(PAROLUser, parol);
@@ -414,10 +436,10 @@ private slots:
         QCOMPARE(KolonkiTeg[57], uint8_t(57));
         QCOMPARE(z_.skin, QList<int>{12});
         QCOMPARE(z_.okno, (QList<QList<int>>{{120, 800, 640, 1024}}));
-        QCOMPARE(z_.zapolnPolya, 0);
+        QVERIFY(!poUmolchaniyu());
         QCOMPARE(z_.login, 0);
         QVERIFY(VhodRazreshen);
-        QCOMPARE(z_.dannye, QStringList{prog_ + QStringLiteral("danie.vn2")});
+        QVERIFY(dannyeProchitany());
         QCOMPARE(int(SpisSI.size()), 1);
     }
 
@@ -447,14 +469,14 @@ private slots:
         IspParolA = true;
         Isp_zvuk = 0;   // not part of the missing-file rules: keeps its value
         ChitNastr();
-        QCOMPARE(z_.zapolnPolya, 1);
+        QVERIFY(poUmolchaniyu());
         QCOMPARE(IspParol, uint8_t(0));
         QCOMPARE(IspParolA, false);
         QCOMPARE(IDPolz, 0);
         QCOMPARE(Isp_zvuk, uint8_t(0));
         QCOMPARE(z_.login, 0);
         QVERIFY(VhodRazreshen);
-        QCOMPARE(z_.dannye.size(), 1);
+        QVERIFY(dannyeProchitany());
         QVERIFY(boxes_.isEmpty());
     }
 
@@ -469,11 +491,11 @@ private slots:
         z_.razreshit = false;
         ChitNastr();
         QCOMPARE(BlobNastr(false), before);
-        QCOMPARE(z_.zapolnPolya, 0);
+        QVERIFY(!poUmolchaniyu());
         QCOMPARE(z_.login, 1);
         QCOMPARE(RezhimKart, 0);
         QVERIFY(!VhodRazreshen);
-        QVERIFY(z_.dannye.isEmpty());
+        QVERIFY(!dannyeProchitany());
 
         // Without a login dialog the entry stays refused.
         init();
@@ -482,7 +504,7 @@ private slots:
         VhodRazreshen = true;
         ChitNastr();
         QVERIFY(!VhodRazreshen);
-        QVERIFY(z_.dannye.isEmpty());
+        QVERIFY(!dannyeProchitany());
     }
 
     void administratorPasswordAsksToo()
@@ -494,7 +516,7 @@ private slots:
         ChitNastr();
         QCOMPARE(z_.login, 1);
         QVERIFY(VhodRazreshen);
-        QCOMPARE(z_.dannye.size(), 1);
+        QVERIFY(dannyeProchitany());
     }
 
     void readingRules()
@@ -522,6 +544,7 @@ private slots:
         pisat(prog_ + QStringLiteral("ДО3.fr3"), "x");
         QVERIFY(ZapisNastr(true));
         SbrosNastroek();
+        pisatDannye(3);
         ChitNastr();
         QCOMPARE(OknoLeft, 50);
         QCOMPARE(OknoTop, 50);
@@ -537,7 +560,7 @@ private slots:
         QCOMPARE(SpisDOA[1]->ID, 3);
         QCOMPARE(SpisDOA[1]->NAME, QStringLiteral("ДО3"));
         // The administrator account's start: the data file is read, then the list emptied.
-        QCOMPARE(z_.dannye.size(), 1);
+        QVERIFY(dannyeProchitany());
         QVERIFY(SpisSI.empty());
 
         init();
@@ -660,7 +683,7 @@ private slots:
         QCOMPARE(boxes_.size(), 1);
         QCOMPARE(chitat(ini()), old);
         QCOMPARE(QDir(prog_).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("nastr.ini")});
+                 (QStringList{QStringLiteral("danie.vn2"), QStringLiteral("nastr.ini")}));
 
         // No folder to write into: reported, nothing written.
         PutProg = prog_ + QStringLiteral("net/");

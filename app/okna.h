@@ -1,0 +1,5 @@
+#pragma once
+// The windows of the other libraries that the main window opens.
+#include "mainwin/main_window_hooks.h"
+
+OknaProgrammy OknaVestln();
