@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -68,6 +69,21 @@ public:
 
 private:
     QAction *m_a;
+};
+
+// Claims Enter before the window's shortcuts see it.
+class EnterVPole : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier)
+                k->accept();
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -320,12 +336,23 @@ void PodklyuchitPoisk(TAForm1 *w)
         QObject::connect(w->AdvAlertWindow2, &platform::AlertWindow::closed, w,
                          [w] { w->AdvAlertWindow2->clearMessages(); });
     if (auto *tb = w->findChild<QToolBar *>(QStringLiteral("ToolBar"))) {
+        const QString podpis = TekstYaz(477).isEmpty() ? QStringLiteral("Штрих-код") : TekstYaz(477);
+        auto *metka = new QLabel(QLatin1Char(' ') + podpis + QStringLiteral(": "), tb);
+        metka->setObjectName(QStringLiteral("Label_Strih_Glav"));
         auto *edit = new QLineEdit(tb);
         edit->setObjectName(QStringLiteral("Edit_Strih"));
         edit->setMaximumWidth(160);
+        edit->setPlaceholderText(podpis);
+        edit->setToolTip(QLatin1Char(' ') + podpis + QLatin1Char(' '));
+        metka->setBuddy(edit);
+        QAction *am = tb->addWidget(metka);
         QAction *a = tb->addWidget(edit);
+        am->setVisible(ProvStrih());
         a->setVisible(ProvStrih());
         w->installEventFilter(new StrihFiltr(w, a));
+        w->installEventFilter(new StrihFiltr(w, am));
+        // Enter in the field belongs to the field (the edit command's Enter must not take it).
+        edit->installEventFilter(new EnterVPole(edit));
         QObject::connect(edit, &QLineEdit::returnPressed, w, [w] { ActionEnterExecute(w); });
     }
 }
