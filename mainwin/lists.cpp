@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -173,7 +174,7 @@ QVariant SpisokModel::headerData(int section, Qt::Orientation o, int role) const
     if (o != Qt::Horizontal || section < 0 || size_t(section) >= m_kolonki.size())
         return {};
     const KolonkaSpiska &k = m_kolonki[size_t(section)];
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return k.name;
     if (role == Qt::TextAlignmentRole)
         return k.virov == 1 ? int(Qt::AlignHCenter | Qt::AlignVCenter)
@@ -252,6 +253,28 @@ public:
     std::function<void()> f;
 };
 
+// A caption wider than its column is cut at its end with "...", from the left edge,
+// whatever the column's alignment: a centred one would otherwise lose both ends.
+class ZagolovokSpiska : public QHeaderView {
+public:
+    explicit ZagolovokSpiska(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *o, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(o, logicalIndex);
+        int mesto = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, o, this);
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            mesto -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, o, this) +
+                     style()->pixelMetric(QStyle::PM_HeaderMargin, o, this);
+        const QFontMetrics fm(font());
+        if (fm.horizontalAdvance(o->text) > mesto) {
+            o->text = fm.elidedText(o->text, Qt::ElideRight, std::max(0, mesto));
+            o->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
+    }
+};
+
 // The sort arrow over the program's own sort column (none for the row numbers).
 void ustStrelku(QTableView *v)
 {
@@ -293,6 +316,7 @@ void PostroitSpiski(TAForm1 *w)
 {
     for (int n : {1, 2}) {
         QTableView *v = n == 1 ? w->ListView1 : w->ListView2;
+        v->setHorizontalHeader(new ZagolovokSpiska(v));
         auto *m = new SpisokModel(SpisokVida(n), v);
         v->setModel(m);
         v->setSortingEnabled(false);
