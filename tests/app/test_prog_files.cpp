@@ -8,7 +8,7 @@
 #include "core/records.h"
 #include "core/settings.h"
 #include "mainwin/excel_import.h"
-#include "mainwin/excel_workbook.h"
+#include "core/workbook/excel_workbook.h"
 #include "report/texts.h"
 
 #include <QDir>
