@@ -1,5 +1,6 @@
-// The program folder as the build lays it out: the language file, the report layer's
-// language files, the help and the import sample, each read back the program's way.
+// The program folder as the build lays it out (build/prog): the language file, the
+// report layer's language files, the help and the import sample, each read back the
+// program's way.
 #include "core/app_state.h"
 #include "core/common.h"
 #include "core/clock.h"
@@ -23,8 +24,9 @@
 
 namespace {
 
-const QString kProg = QStringLiteral(VESTLN_PROG_DIR);
-const QString kSource = QStringLiteral(VESTLN_SOURCE);
+// The build lays out build/prog beside build/tests, where this test runs from.
+QString progDir() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../prog")); }
+QString sourceDir() { return qEnvironmentVariable("VESTLN_SOURCE_DIR"); }
 
 QByteArray readFile(const QString &path)
 {
@@ -51,7 +53,7 @@ private slots:
     {
         QStringList t;
         int bad = -1;
-        QVERIFY(ChitatYazFail(kProg + QStringLiteral("/VestSI23_rus.lng"), t, bad));
+        QVERIFY(ChitatYazFail(progDir() + QStringLiteral("/VestSI23_rus.lng"), t, bad));
         const QStringList rus = VstroennayaTablica(0);
         QCOMPARE(t.size(), rus.size());
         for (int i = 0; i < rus.size(); ++i)
@@ -62,9 +64,9 @@ private slots:
     {
         for (bool ukr : {false, true}) {
             const QString name = ukr ? QStringLiteral("Ukrainian.frc") : QStringLiteral("Russian.frc");
-            const QByteArray b = readFile(kProg + QLatin1Char('/') + name);
+            const QByteArray b = readFile(progDir() + QLatin1Char('/') + name);
             QCOMPARE(b, report::engineLanguageFileText(ukr));
-            report::setEngineLanguageFile(kProg + QLatin1Char('/') + name);
+            report::setEngineLanguageFile(progDir() + QLatin1Char('/') + name);
             QCOMPARE(report::tr_(report::Txt::Print), ukr ? QStringLiteral("Друк") : QStringLiteral("Печать"));
         }
     }
@@ -73,7 +75,7 @@ private slots:
     {
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {kSource + QStringLiteral("/resources/sample/make_primer.py"), QStringLiteral("--json")});
+                {sourceDir() + QStringLiteral("/resources/sample/make_primer.py"), QStringLiteral("--json")});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         const QJsonArray rows = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
@@ -84,7 +86,7 @@ private slots:
         ZapolnPolya();
         ListExcel list;
         QString err;
-        QVERIFY2(ChitatListExcel(kProg + QStringLiteral("/primer.xls"), list, err), qPrintable(err));
+        QVERIFY2(ChitatListExcel(progDir() + QStringLiteral("/primer.xls"), list, err), qPrintable(err));
         QCOMPARE(list.Yacheika(1, 1), QStringLiteral("Наименование СИ"));
         QCOMPARE(ImportExcelStroki(list), int(rows.size()));
         QCOMPARE(SpisSI.size(), size_t(rows.size()));
