@@ -11,7 +11,6 @@
 #include "core/messages.h"
 #include "core/settings.h"
 
-#include <QLocale>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -347,7 +346,7 @@ void OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db)
 bool OtkatitSostoyanieSI(const AListIstr &s)
 {
     // With the seconds: two changes within one minute must not look the same.
-    const QString data = IzDnei(s.DT_Izm).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QString data = DataVremyaVStr(s.DT_Izm);
     if (!Okno_mbYes_No(TekstYaz(453) + QStringLiteral(" ") + data + QStringLiteral(" ?"), false))
         return false;
     const double sejchas = TekVremya();
