@@ -366,4 +366,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDailyUse)
-#include "test_daily_use.moc"
+#include "windows_daily_use.moc"
