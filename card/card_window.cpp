@@ -711,6 +711,9 @@ void TAForm2::FormShow()
     PageControl->setCurrentWidget(TabSheet_Osn);
     for (QTableWidget *t : {ListView_Metl, ListView_Izmer, ListView_SpisFl})
         ListClickDan(0, t);
+    // Typing starts in the name.
+    if (QComboBox *n = kombo(QStringLiteral("Combo_Nam")); n && n->isEnabled())
+        n->setFocus();
     if (ListView_Istr->rowCount() > 0)
         ListView_Istr->selectRow(0);
 }

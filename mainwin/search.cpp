@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,18 +57,27 @@ QString kavychki(const QString &t) { return QStringLiteral("\" ") + t + QStringL
 QLineEdit *tekstDialoga(QDialog *d) { return d->findChild<QLineEdit *>(QStringLiteral("FindText")); }
 
 // Keeps the bar-code edit visible only while a bar-code option is on.
+// Keeps the bar-code field (and its label) visible only while a bar-code option is on;
+// the field takes the focus when the window shows, ready for the scanner.
 class StrihFiltr : public QObject {
 public:
-    StrihFiltr(TAForm1 *w, QAction *a) : QObject(w), m_a(a) {}
+    StrihFiltr(TAForm1 *w, QAction *a, QWidget *pole = nullptr) : QObject(w), m_a(a), m_pole(pole) {}
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Show)
+        if (e->type() == QEvent::Show) {
             m_a->setVisible(ProvStrih());
+            if (m_pole && ProvStrih())
+                QTimer::singleShot(0, m_pole, [p = m_pole] {
+                    if (p->isVisible())
+                        p->setFocus();
+                });
+        }
         return false;
     }
 
 private:
     QAction *m_a;
+    QWidget *m_pole;
 };
 
 // Claims Enter before the window's shortcuts see it.
@@ -348,7 +358,7 @@ void PodklyuchitPoisk(TAForm1 *w)
         QAction *a = tb->addWidget(edit);
         am->setVisible(ProvStrih());
         a->setVisible(ProvStrih());
-        w->installEventFilter(new StrihFiltr(w, a));
+        w->installEventFilter(new StrihFiltr(w, a, edit));
         w->installEventFilter(new StrihFiltr(w, am));
         // Enter in the field belongs to the field (the edit command's Enter must not take it).
         edit->installEventFilter(new EnterVPole(edit));
