@@ -367,8 +367,8 @@ private slots:
 
     void otherLanguagesWithoutFile()
     {
-        // Only Russian is carried built in: the others give an empty table but still
-        // pick their skin texts and report-engine file.
+        // Each language number loads its built-in table and picks its skin texts
+        // and report-engine file.
         struct Case { int nom; int skin; const char *frc; };
         const Case cases[] = {{1, kSkinTekstyUkr, "Ukrainian.frc"},
                               {2, kSkinTekstySvoi, "Russian.frc"},
@@ -380,8 +380,8 @@ private slots:
             ZagrYazik();
             QCOMPARE(SkinTeksty, c.skin);
             QCOMPARE(FailYazOtcheta, QString::fromLatin1(c.frc));
-            QVERIFY(TekushayaTablica().isEmpty());
-            QCOMPARE(TekstYaz(390), QString());
+            QCOMPARE(TekushayaTablica(), VstroennayaTablica(c.nom));
+            QCOMPARE(TekstYaz(390), VstroennayaTablica(c.nom).value(390));
         }
         QVERIFY(boxes.isEmpty());
         // Back to Russian.
