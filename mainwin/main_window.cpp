@@ -1,10 +1,14 @@
 #include "mainwin/main_window.h"
+#include "mainwin/icons.h"
 #include "mainwin/search.h"
 
 #include "core/common.h"
 #include "core/settings_file.h"
 #include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
+#include "core/app_state.h"
+#include "core/language.h"
+#include "report/texts.h"
 #include "platform/skins.h"
 #include "mainwin/chart_window.h"
 #include "mainwin/filter.h"
@@ -65,6 +69,7 @@ TAForm1::TAForm1(const OknaProgrammy &okna)
     PodklyuchitFIF(this);
     PodklyuchitDiagrammy(this);
     PodklyuchitPeredachu(this);
+    UstKartinki(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });

@@ -5,6 +5,7 @@
 #include "core/common.h"
 #include "core/data_file.h"
 #include "core/db/loading.h"
+#include "core/language.h"
 #include "core/settings_file.h"
 #include "core/ui_hooks.h"
 #include "mainwin/filter.h"
@@ -14,6 +15,7 @@
 #include "mainwin/pending.h"
 #include "mainwin/reports.h"
 #include "platform/skins.h"
+#include "report/texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,8 +79,12 @@ void ustanovitYazyk(TAForm1 *w)
 {
     UiHooks &u = uiHooks();
     u.ustPodpis = [w](const QString &imya, int chto, const QString &t) { UstPodpisOkna(w, imya, chto, t); };
-    // The texts that follow a table load outside the window's captions.
-    u.primenitYazyk = [] {};
+    // The report layer's texts: its language file from the program folder when the
+    // table load chose one, else it keeps what it has.
+    u.primenitYazyk = [] {
+        if (!FailYazOtcheta.isEmpty())
+            report::setEngineLanguageFile(PutProg + FailYazOtcheta);
+    };
 }
 
 void ustanovitSpiski(TAForm1 *w)
