@@ -34,4 +34,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMainWindowHooks)
-#include "test_main_window_hooks.moc"
+#include "main_window_hooks.moc"
