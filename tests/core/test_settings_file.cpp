@@ -319,7 +319,7 @@ private slots:
             ++z_.login;
             VhodRazreshen = z_.razreshit;
         };
-        pisatDannye(0);
+        FailIDPolz = -1;
         metka();
         h.primenOkno = [this](int l, int t, int hh, int ww) { z_.okno << QList<int>{l, t, hh, ww}; };
         h.ustSkin = [this](int n) { z_.skin << n; };
@@ -420,6 +420,7 @@ private slots:
         for (int i = 0; i < 65; ++i)
             SpisDan.push_back(std::make_unique<AListDan>());
         metka();
+        pisatDannye(0);
         ImyaComp = imya;
         ChitNastr();
         QCOMPARE(PAROLUser, parol);
@@ -468,6 +469,7 @@ private slots:
         IDPolz = 9;
         IspParolA = true;
         Isp_zvuk = 0;   // not part of the missing-file rules: keeps its value
+        pisatDannye(0);
         ChitNastr();
         QVERIFY(poUmolchaniyu());
         QCOMPARE(IspParol, uint8_t(0));
@@ -513,6 +515,7 @@ private slots:
         IspParol = 0;
         QVERIFY(ZapisNastr(true));
         IspParolA = true;
+        pisatDannye(0);
         ChitNastr();
         QCOMPARE(z_.login, 1);
         QVERIFY(VhodRazreshen);
@@ -683,7 +686,7 @@ private slots:
         QCOMPARE(boxes_.size(), 1);
         QCOMPARE(chitat(ini()), old);
         QCOMPARE(QDir(prog_).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral("danie.vn2"), QStringLiteral("nastr.ini")}));
+                 QStringList{QStringLiteral("nastr.ini")});
 
         // No folder to write into: reported, nothing written.
         PutProg = prog_ + QStringLiteral("net/");
