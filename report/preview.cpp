@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QEvent>
 #include <cmath>
 #include <QSpinBox>
 #include <QToolBar>
@@ -107,6 +108,7 @@ PreviewWindow::PreviewWindow(ReportObject *report, QWidget *parent) : QDialog(pa
     scroll_->setBackgroundRole(QPalette::Dark);
     view_ = new QLabel;
     scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
     lay->addWidget(scroll_, 1);
     refresh();
 }
@@ -169,10 +171,11 @@ void PreviewWindow::setFit(Fit f)
     refresh();
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent *e)
+bool PreviewWindow::eventFilter(QObject *o, QEvent *e)
 {
-    QDialog::resizeEvent(e);
-    if (fit_ != Fit::None) refresh();
+    // The page follows the room it has while fitting.
+    if (o == scroll_->viewport() && e->type() == QEvent::Resize && fit_ != Fit::None) refresh();
+    return QDialog::eventFilter(o, e);
 }
 
 void PreviewWindow::showPage(int index)

@@ -39,7 +39,7 @@ private slots:
     void editReport();
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void refresh();
