@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QEvent>
 #include <cmath>
@@ -51,7 +52,7 @@ PreviewWindow::PreviewWindow(ReportObject *report, QWidget *parent) : QDialog(pa
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    if (set & pbPrint) add("btnPrint", Txt::Print, &PreviewWindow::printReport);
+    if (set & pbPrint) add("btnPrint", Txt::Print, &PreviewWindow::printReport)->setShortcut(QKeySequence::Print);
     if (set & pbExport) {
         auto *b = new QToolButton(bar);
         b->setText(tr_(Txt::Export));
@@ -62,6 +63,9 @@ PreviewWindow::PreviewWindow(ReportObject *report, QWidget *parent) : QDialog(pa
         b->setMenu(m);
         QAction *a = bar->addWidget(b);
         a->setObjectName(QStringLiteral("btnExport"));
+        // The keyboard reaches the formats too: Ctrl+E opens the list.
+        auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
+        connect(key, &QShortcut::activated, b, &QToolButton::showMenu);
     }
     if (set & pbExportQuick) add("btnQuickExport", Txt::QuickExport, &PreviewWindow::quickExport);
     if (set & pbZoom) {
