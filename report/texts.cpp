@@ -22,7 +22,7 @@ const char *const kKeys[] = {
     "Name", "Type", "Height", "DataSet", "Visible", "Left", "Top", "Width", "Text", "Font", "Size",
     "Bold", "Italic", "Underline", "Align", "Frame", "WordWrap", "Stretch", "MaxLength",
     "PaperWidth", "PaperHeight", "RowCount", "StartNewPage", "Variables", "TemplateFiles",
-    "Pictures",
+    "Pictures", "FitWidth", "FitPage", "PageTooWide", "ExportNotes", "DbfCut", "DbfChars",
 };
 const char *const kTexts[][2] = {
     {"Ошибка", "Помилка"},
