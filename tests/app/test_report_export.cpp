@@ -83,7 +83,9 @@ private slots:
                  qPrintable(run.windows().join(QLatin1Char('|')) + run.dialogs().join(QLatin1Char('|'))));
         QVERIFY2(run.windowName(pv).contains(QStringLiteral("Список средств измерения на")), qPrintable(run.windowName(pv)));
         run.activate(pv);
-        run.screenshot(run.root() + QStringLiteral("/preview.png"));
+        // VESTLN_KEEP_RENDER keeps a screenshot of the preview for a look by eye.
+        if (qEnvironmentVariableIsSet("VESTLN_KEEP_RENDER"))
+            QVERIFY(run.screenshot(qEnvironmentVariable("VESTLN_KEEP_RENDER") + QStringLiteral("preview.png")));
         // The formats: PDF, HTML, CSV, Text, JPEG, RTF, XLSX ...
         QVERIFY(run.key(QStringLiteral("ctrl+e"), pv));
         QVERIFY(run.key(QStringLiteral("Down Down Down Down Down Down Down Return")));
