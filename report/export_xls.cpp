@@ -201,7 +201,10 @@ bool exportXls(const PreparedReport &r, const QString &file, QString *error)
         le16(d, 0x38); le16(d, 0); le16(d, 0); le16(d, 1); le16(d, 0x258);
         record(glob, 0x003D, d);
     }
-    const QByteArray defFont = fontRecord(FontSpec{}, kAuto);
+    // The default font sets the unit of the column widths: Arial 10, as readers expect.
+    FontSpec arial;
+    arial.family = QStringLiteral("Arial");
+    const QByteArray defFont = fontRecord(arial, kAuto);
     for (int i = 0; i < 4; ++i) record(glob, 0x0031, defFont);
     for (const QByteArray &f : fonts) record(glob, 0x0031, f);
     for (int i = 0; i < formats.size(); ++i) {
