@@ -1,5 +1,6 @@
 #include "core/admin_params.h"
 #include "core/app_state.h"
+#include "core/data_file.h"
 #include "core/local_file.h"
 #include "core/lzss.h"
 #include "core/settings_file.h"
@@ -455,7 +456,26 @@ private slots:
         QCOMPARE(z_.login, 0);
         QVERIFY(VhodRazreshen);
         QCOMPARE(z_.dannye.size(), 1);
+        if (!exists) {
+            QVERIFY(boxes_.isEmpty());
+            QVERIFY(ZapisNastr(true));
+            return;
+        }
+        // A damaged file is said, kept beside itself as .bad, and never written over.
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].contains(ini()), qPrintable(boxes_[0]));
+        QVERIFY(boxes_[0].contains(QStringLiteral("Причина: ")));
+        QCOMPARE(chitat(ini() + ".bad"), file);
+        Isp_zvuk = 1;
+        QVERIFY(!ZapisNastr(true));
+        QVERIFY(!ZapisNastr(false));
+        QCOMPARE(chitat(ini()), file);
+        QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("nastr.res")));
+        // The whole save leaves it too, without a box of its own: the start said it.
+        boxes_.clear();
+        QVERIFY(SohrVse(true));
         QVERIFY(boxes_.isEmpty());
+        QCOMPARE(chitat(ini()), file);
     }
 
     void otherTagReadsNothingAndAsksThePassword()
@@ -474,6 +494,11 @@ private slots:
         QCOMPARE(RezhimKart, 0);
         QVERIFY(!VhodRazreshen);
         QVERIFY(z_.dannye.isEmpty());
+        // Said with the tag it holds; the file of another version is never written over.
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].contains(QStringLiteral("«2.3m»")), qPrintable(boxes_[0]));
+        QVERIFY(!ZapisNastr(true));
+        QCOMPARE(chitat(ini()), szhat(w.blob()));
 
         // Without a login dialog the entry stays refused.
         init();
