@@ -656,6 +656,59 @@ private slots:
         QCOMPARE(back, QString());
     }
 
+    void lostKeyKeepsTheStoredPasswords()
+    {
+        PAROLUser = QStringLiteral("вход");
+        PNParol = QStringLiteral("smtp");
+        IspParol = 1;
+        QVERIFY(ZapisNastr(true));
+        const QByteArray sBlob = blobFaila();
+        const QString key = platform::secretKeyPath();
+        const QByteArray klyuch = chitat(key);
+        QVERIFY(QFile::remove(key));
+
+        // The key is gone: nothing reads the protected values as empty, no new key is made
+        // by reading, and the message says the key file is missing.
+        SbrosNastroek();
+        SbrosSostoyaniya();
+        PutProg = prog_;
+        z_.razreshit = true;
+        ChitNastr();
+        QVERIFY(PAROLUser.isEmpty());
+        QVERIFY(ParolPolzovatelyaNedostupen());
+        QVERIFY(!QFileInfo::exists(key));
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].contains(key) && boxes_[0].contains(QStringLiteral("нет файла ключа")), qPrintable(boxes_[0]));
+        QCOMPARE(z_.login, 1);
+
+        // The next save writes the stored values back as they were, not empties.
+        QVERIFY(ZapisNastr(true));
+        QCOMPARE(blobFaila(), sBlob);
+        QVERIFY(!QFileInfo::exists(key));
+
+        // With the key back, both passwords read again.
+        pisat(key, klyuch);
+        SbrosNastroek();
+        ChitNastr();
+        QCOMPARE(PAROLUser, QStringLiteral("вход"));
+        QCOMPARE(PNParol, QStringLiteral("smtp"));
+        QVERIFY(!ParolPolzovatelyaNedostupen());
+
+        // A new password typed while the key is lost replaces the one kept, under a new key.
+        QVERIFY(QFile::remove(key));
+        SbrosNastroek();
+        ChitNastr();
+        QVERIFY(ParolPolzovatelyaNedostupen());
+        PAROLUser = QStringLiteral("новый");
+        QVERIFY(ZapisNastr(true));
+        QVERIFY(!ParolPolzovatelyaNedostupen());
+        SbrosNastroek();
+        ChitNastr();
+        QCOMPARE(PAROLUser, QStringLiteral("новый"));
+        QVERIFY(PNParol.isEmpty());                // still under the lost key
+        QVERIFY(TekstNedostupnyhParolei().contains(QStringLiteral("не подходит")));
+    }
+
     void plainOldPasswordsAreRead()
     {
         PAROLUser = QStringLiteral("старый");
