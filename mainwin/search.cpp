@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -273,7 +272,7 @@ void ActionEnterExecute(TAForm1 *w)
             if (platform::AlertWindow *a = w->AdvAlertWindow2) {
                 a->clearMessages();
                 a->addMessage(TekstYaz(29).toHtmlEscaped() + QStringLiteral(" - ")
-                              + QLocale().toString(DenVDatu(segodnya), QLocale::ShortFormat)
+                              + DataVStr(segodnya)
                               + QStringLiteral("<hr><br><b>") + KratkOpisSI(r).toHtmlEscaped()
                               + QStringLiteral("</b>"));
                 a->showAlert();
