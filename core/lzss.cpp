@@ -1,6 +1,7 @@
 #include "core/lzss.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,12 @@ inline uint64_t load64(const uint8_t *p)
     return v;   // little-endian machine: byte 0 in the low bits
 }
 
+// Equal leading bytes of two 8-byte loads whose XOR is x: 0..8, without a branch.
+inline uint32_t gleichBytes(uint64_t x)
+{
+    return uint32_t(std::countr_zero(x)) >> 3;
+}
+
 inline uint32_t hashAt(const uint8_t *b)
 {
     const uint32_t h = ((((uint32_t(b[0]) << 4) ^ b[1]) << 4) ^ b[2]) * 40543u;
@@ -42,102 +49,145 @@ inline uint32_t hashAt(const uint8_t *b)
 
 constexpr int kChains = 4096;
 
-// The 4096 hash chains. Each chain is kept as an array in chain order (head first) with
-// room for C + 1 nodes. Positions come in rising order, and both ways a node leaves a
-// chain (replaced when the chain is full, dropped when out of the window) take the
-// smallest positions, so the nodes leave in the order they came: a small ring of slot
-// numbers in arrival order finds the oldest node without walking the chain.
-// A slot holds the 8 input bytes at its position beside the position, so most
-// candidates are judged without touching the input.
-#pragma pack(push, 1)
-struct Slot {
-    uint64_t pre;
-    uint32_t pos;
-};
-#pragma pack(pop)
-
+// The 4096 hash chains. The live nodes of a chain sit in chain order (head first) in a
+// row of its C + 1 slots, from `start` on. Positions come in rising order, and both ways
+// a node leaves a chain (replaced when the chain is full, dropped when out of the window)
+// take the smallest positions, so the nodes leave in the order they came. Mostly the
+// arrival order is the slot order (rotated once the chain is full and replacing), and the
+// oldest node is the slot `head`; only after a drop from a rotated chain a ring of slot
+// numbers in arrival order is kept.
 class Chains {
 public:
     explicit Chains(int limit) : cap_(limit + 1)
     {
         // Only the per-chain counters need zeros; slots are written before they are read.
-        slots_.reset(new Slot[size_t(kChains) * cap_]);
-        fifo_.reset(new uint8_t[size_t(kChains) * cap_]);
-        len_.assign(kChains, 0);
-        head_.assign(kChains, 0);
-        low_.assign(kChains, 0);
+        slots_.reset(new uint32_t[size_t(kChains) * cap_]);
+        ring_.reset(new uint8_t[size_t(kChains) * cap_]);
+        meta_.assign(kChains, Meta{});
     }
 
-    int len(uint32_t h) const { return len_[h]; }
-    const Slot *chain(uint32_t h) const { return &slots_[size_t(h) * cap_]; }
-
-    void add(uint32_t h, uint32_t q, uint64_t prefix)
+    int len(uint32_t h) const { return meta_[h].len; }
+    // The positions of the live nodes in chain order.
+    const uint32_t *chain(uint32_t h) const { return &slots_[size_t(h) * cap_ + meta_[h].start]; }
+    void prefetch(uint32_t h) const
     {
-        const size_t base = size_t(h) * cap_;
-        const int n = len_[h];
-        if (n < cap_) {
-            slots_[base + n] = Slot{prefix, q};
-            int r = head_[h] + n;
-            if (r >= cap_)
-                r -= cap_;
-            fifo_[base + r] = uint8_t(n);
-            len_[h] = uint16_t(n + 1);
-            if (n == 0)
-                low_[h] = q;
+        __builtin_prefetch(&meta_[h]);
+        __builtin_prefetch(&slots_[size_t(h) * cap_ + meta_[h].start]);
+    }
+
+    void add(uint32_t h, uint32_t q)
+    {
+        Meta &m = meta_[h];
+        uint32_t *sl = &slots_[size_t(h) * cap_];
+        if (m.len < cap_) {
+            if (m.start + m.len == cap_)
+                rebase(m, sl, &ring_[size_t(h) * cap_]);
+            const int s = m.start + m.len;
+            sl[s] = q;
+            if (!m.poryadok) {
+                int r = m.head + m.len;
+                if (r >= cap_)
+                    r -= cap_;
+                ring_[size_t(h) * cap_ + r] = uint8_t(s);
+            }
+            if (m.len == 0)
+                m.low = q;
+            ++m.len;
         } else {
-            // Full: the oldest node takes the new position in place and becomes the newest.
-            // low_ stays a lower bound of the oldest position; dropOld makes it exact.
-            const int s = fifo_[base + head_[h]];
-            slots_[base + s] = Slot{prefix, q};
-            head_[h] = uint16_t(head_[h] + 1 == cap_ ? 0 : head_[h] + 1);
+            // Full (start is 0): the oldest node takes the new position in place and
+            // becomes the newest. low stays a lower bound of the oldest position.
+            sl[m.poryadok ? m.head : ring_[size_t(h) * cap_ + m.head]] = q;
+            m.head = uint8_t(m.head + 1 == cap_ ? 0 : m.head + 1);
         }
     }
 
     // Removes every node below lo, keeping the order of the rest.
     void dropOld(uint32_t h, uint32_t lo)
     {
-        if (low_[h] >= lo)
+        Meta &m = meta_[h];
+        if (m.low >= lo)
             return;
-        const int n = len_[h];
-        if (n == 0)
-            return;
-        const size_t base = size_t(h) * cap_;
-        const uint32_t oldest = slots_[base + fifo_[base + head_[h]]].pos;
-        if (oldest >= lo) {
-            low_[h] = oldest;
+        if (m.len == 0) {
+            m.low = lo;
             return;
         }
-        uint8_t map[256];
-        int w = 0;
-        for (int s = 0; s < n; ++s) {
-            if (slots_[base + s].pos >= lo) {
-                map[s] = uint8_t(w);
-                slots_[base + w] = slots_[base + s];
-                ++w;
-            }
-        }
-        uint8_t ring[256];
+        uint32_t *sl = &slots_[size_t(h) * cap_];
+        uint8_t *ring = &ring_[size_t(h) * cap_];
+        auto slot = [&](int r) { return m.poryadok ? r : ring[r]; };
+        // The dropped nodes are the oldest ones.
         int k = 0;
-        for (int i = 0; i < n; ++i) {
-            int r = head_[h] + i;
-            if (r >= cap_)
-                r -= cap_;
-            if (i >= n - w)     // the n - w oldest were dropped
-                ring[k++] = map[fifo_[base + r]];
+        int r = m.head;
+        bool vperedi = true;   // they are the first k of the chain as well
+        while (k < m.len && sl[slot(r)] < lo) {
+            vperedi = vperedi && slot(r) == m.start + k;
+            ++k;
+            r = r + 1 == cap_ ? 0 : r + 1;
         }
-        std::memcpy(&fifo_[base], ring, size_t(k));
-        head_[h] = 0;
-        len_[h] = uint16_t(w);
-        low_[h] = w > 0 ? slots_[base + ring[0]].pos : 0;
+        if (k == m.len) {
+            m = Meta{lo, 0, 0, 0, true};
+            return;
+        }
+        if (vperedi) {
+            // The usual case: the chain's front goes, nothing moves.
+            m.start = uint8_t(m.start + k);
+            m.head = uint8_t(r);
+            m.len = uint8_t(m.len - k);
+        } else {
+            // Every slot is copied down; the write index moves only past kept ones.
+            uint8_t map[256];
+            int w = 0;
+            for (int s = m.start; s < m.start + m.len; ++s) {
+                const uint32_t x = sl[s];
+                sl[w] = x;
+                map[s] = uint8_t(w);
+                w += x >= lo;
+            }
+            uint8_t novy[256];
+            bool poryadok = true;
+            for (int i = 0; i < w; ++i) {
+                novy[i] = map[slot(r)];
+                poryadok = poryadok && novy[i] == i;
+                r = r + 1 == cap_ ? 0 : r + 1;
+            }
+            if (!poryadok)
+                std::memcpy(ring, novy, size_t(w));
+            m.poryadok = poryadok;
+            m.start = 0;
+            m.head = 0;
+            m.len = uint8_t(w);
+        }
+        m.low = sl[slot(m.head)];
     }
 
 private:
+    struct Meta {
+        uint32_t low = 0;       // no live node lies below it
+        uint8_t len = 0;        // live nodes
+        uint8_t start = 0;      // slot of the chain's first node
+        uint8_t head = 0;       // the oldest node: its slot, or its ring entry
+        bool poryadok = true;   // arrival order is slot order from head (no ring)
+    };
+
+    // Moves the live slots to the front of the row.
+    void rebase(Meta &m, uint32_t *sl, uint8_t *ring)
+    {
+        std::memmove(sl, sl + m.start, size_t(m.len) * sizeof(uint32_t));
+        if (m.poryadok) {
+            m.head = 0;   // not full: head was start
+        } else {
+            int r = m.head;
+            for (int i = 0; i < m.len; ++i) {
+                ring[r] = uint8_t(ring[r] - m.start);
+                r = r + 1 == cap_ ? 0 : r + 1;
+            }
+        }
+        m.start = 0;
+    }
+
     int cap_;
-    std::unique_ptr<Slot[]> slots_;
-    std::unique_ptr<uint8_t[]> fifo_;
-    std::vector<uint16_t> len_;
-    std::vector<uint16_t> head_;
-    std::vector<uint32_t> low_;
+    std::unique_ptr<uint32_t[]> slots_;
+    std::unique_ptr<uint8_t[]> ring_;
+    std::vector<Meta> meta_;
 };
 
 } // namespace
@@ -184,6 +234,8 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
             std::memcpy(&v, b + pos, n - pos);
         return v;
     };
+    // Up to here a search reads 24 bytes from its position without a check.
+    const uint32_t bystroDo = n >= 24 ? n - 24 : 0;
 
     uint64_t acc = 0;
     int bits = 0;
@@ -203,50 +255,79 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
     put(n >> 16, 16); put(n & 0xFFFF, 16);
     put(uint32_t(W), 8); put(uint32_t(L), 8);
 
-    // FindMatch: (distance, length), distance 0 when nothing of length M or more is found.
-    auto findMatch = [&](uint32_t p, uint32_t &dist, uint32_t &len) {
+    // FindMatch at p: the first node of the chain with the longest match, as (distance,
+    // length), distance 0 when none is longer than `best`. Only a longer match than the
+    // caller's own changes its output, so the caller passes that length as `best`; the
+    // search itself still closes up the chain, which decides where later nodes go.
+    auto findMatch = [&](uint32_t p, uint32_t best, uint32_t &dist, uint32_t &len) {
         dist = 0;
         len = M - 1;
         if (uint64_t(p) + 3 > n)
             return;
         const uint32_t h = hashAt(b + p);
-        const uint32_t lo = p >= D ? p - D : 0;
-        chains.dropOld(h, lo);
+        chains.dropOld(h, p >= D ? p - D : 0);
+        if (best >= X)
+            return;
         const int cnt = chains.len(h);
-        const Slot *sl = chains.chain(h);
+        const uint32_t *sl = chains.chain(h);
         const uint64_t P = ld(p);
-        const uint32_t toEnd = n - p;
-        uint32_t best = M - 1;
-        for (int i = 0; i < cnt; ++i) {
-            const uint64_t x = sl[i].pre ^ P;
-            const uint32_t c = x ? uint32_t(__builtin_ctzll(x)) >> 3 : 8;
-            if (c <= best && c < 8)
-                continue;   // the bytes differ within best: cannot beat it
-            const uint32_t q = sl[i].pos;
-            uint32_t lim = std::min({X, p - q, toEnd});
-            if (lim <= best)
-                continue;
-            uint32_t count;
-            if (c < 8) {
-                count = std::min(c, lim);
-            } else {
-                count = 8;
-                while (count < lim) {
-                    const uint64_t y = ld(q + count) ^ ld(p + count);
-                    if (y) {
-                        count += uint32_t(__builtin_ctzll(y)) >> 3;
+        if (p <= bystroDo) {
+            const uint64_t P1 = load64(b + p + 8);
+            const uint64_t P2 = load64(b + p + 16);
+            // A candidate can beat best only when its first min(best, 7) + 1 bytes are
+            // equal to those at p: one masked XOR judges most of them.
+            auto maska = [](uint32_t best) {
+                const uint32_t bytes = std::min(best, 7u) + 1;
+                return bytes >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * bytes)) - 1;
+            };
+            uint64_t mask = maska(best);
+            for (const uint32_t *it = sl, *end = sl + cnt; it != end; ++it) {
+                const uint32_t q = *it;
+                const uint64_t x = load64(b + q) ^ P;
+                if (x & mask)
+                    continue;
+                uint32_t c = gleichBytes(x);
+                if (c == 8) {
+                    // Past 8 bytes: the next 16 in two loads, no loop.
+                    const uint64_t y1 = load64(b + q + 8) ^ P1;
+                    const uint64_t y2 = load64(b + q + 16) ^ P2;
+                    c = 8 + gleichBytes(y1) + (y1 == 0 ? gleichBytes(y2) : 0);
+                }
+                // The source may not run into the current position.
+                const uint32_t count = std::min({c, X, p - q});
+                if (count > best) {
+                    best = count;
+                    dist = p - q;
+                    if (count == X)
                         break;
+                    mask = maska(best);
+                }
+            }
+        } else {
+            const uint32_t toEnd = n - p;
+            for (int i = 0; i < cnt; ++i) {
+                const uint32_t c = gleichBytes(ld(sl[i]) ^ P);
+                if (c <= best && c < 8)
+                    continue;
+                const uint32_t q = sl[i];
+                const uint32_t lim = std::min({X, p - q, toEnd});
+                if (lim <= best)
+                    continue;
+                uint32_t count = c;
+                if (c == 8) {
+                    while (count < lim) {
+                        const uint64_t y = ld(q + count) ^ ld(p + count);
+                        count += gleichBytes(y);
+                        if (y)
+                            break;
                     }
-                    count += 8;
                 }
                 count = std::min(count, lim);
-            }
-            if (count > best) {
-                best = count;
-                dist = p - q;
-                if (count >= X) {
-                    best = X;
-                    break;
+                if (count > best) {
+                    best = count;
+                    dist = p - q;
+                    if (count >= X)
+                        break;
                 }
             }
         }
@@ -255,38 +336,46 @@ int HS_LZSS_Compress::Compress(const QByteArray &input, QByteArray &output, int 
     };
 
     uint32_t p = 0;
+    // After a plain literal at start - 1 the search at start is known to find nothing:
+    // it ran as that step's second search, and the only node added since lies 1 back.
+    bool poslePrTogo = false;
     while (p < n) {
         if (written >= n - 16) {
             m_nCompressedSize = written;
             return 1;
         }
         const uint32_t start = p;
-        uint32_t d1, l1, d2, l2;
-        findMatch(start, d1, l1);
+        uint32_t d1 = 0, l1 = M - 1, d2, l2;
+        if (!poslePrTogo)
+            findMatch(start, M - 1, d1, l1);
         if (start + 1 >= n) {
             d2 = 0;
             l2 = 0;
         } else {
-            findMatch(start + 1, d2, l2);
+            // Only a strictly longer match a byte later changes the output.
+            findMatch(start + 1, l1, d2, l2);
         }
-        if (d1 != 0 || d2 != 0) {
-            if (l1 < l2) {
-                put(b[start], 9);   // bit 0 then the byte
-                put((1u << (W + L)) | ((d2 - M) << L) | (l2 - M), 1 + W + L);
-                p = start + 1 + l2;
-            } else {
-                put((1u << (W + L)) | ((d1 - M) << L) | (l1 - M), 1 + W + L);
-                p = start + l1;
-            }
+        poslePrTogo = false;
+        if (d2 != 0) {
+            put(b[start], 9);   // bit 0 then the byte
+            put((1u << (W + L)) | ((d2 - M) << L) | (l2 - M), 1 + W + L);
+            p = start + 1 + l2;
+        } else if (d1 != 0) {
+            put((1u << (W + L)) | ((d1 - M) << L) | (l1 - M), 1 + W + L);
+            p = start + l1;
         } else {
             put(b[start], 9);
             p = start + 1;
+            poslePrTogo = true;
         }
-        for (uint32_t q = start; q < p; ++q) {
-            if (uint64_t(q) + 3 > n)
-                break;
-            chains.add(hashAt(b + q), q, ld(q));
+        const uint32_t doHash = std::min(p, n - 2);   // positions with three bytes left
+        if (p + 4 < n) {
+            chains.prefetch(hashAt(b + p));
+            chains.prefetch(hashAt(b + p + 1));
         }
+        uint32_t q = start;
+        for (; q < doHash; ++q)
+            chains.add(hashAt(b + q), q);
     }
 
     put(0, 16);
