@@ -518,6 +518,20 @@ private slots:
         QByteArray got;
         const int rc = HS_LZSS_Compress().Compress(input, got, level);
         QCOMPARE(rc == 0, refOk);
+        // Fed in pieces of every size, from single bytes on, the stream is the same.
+        QRandomGenerator rng(quint32(input.size() * 31 + level));
+        const QList<int> kuski = input.size() <= 5000 ? QList<int>{1, 7, 100, 5000} : QList<int>{3000, 1 << 16};
+        for (int naibolshii : kuski) {
+            lzss::PotokSzhatiya potok(level);
+            for (qsizetype i = 0; i < input.size();) {
+                const qsizetype k = std::min<qsizetype>(input.size() - i, 1 + rng.bounded(naibolshii));
+                potok.dobavit(input.constData() + i, k);
+                i += k;
+            }
+            QByteArray poKuskam("untouched");
+            QCOMPARE(potok.zavershit(poKuskam), rc);
+            QVERIFY(poKuskam == (rc == 0 ? got : QByteArray("untouched")));
+        }
         if (!refOk)
             return;
         QCOMPARE(got.size(), ref.size());
