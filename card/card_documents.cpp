@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -153,7 +154,7 @@ void TAForm2::PokazatDokumenty()
     ListView_SpisFl->setRowCount(int(RabZapSI->SpisFl.size()));
     for (int i = 0; i < int(RabZapSI->SpisFl.size()); ++i) {
         const AListSpisFl &d = RabZapSI->SpisFl[i];
-        const QStringList s{QString::number(i + 1), QLocale().toString(IzDnei(d.DATAFL), QLocale::ShortFormat),
+        const QStringList s{QString::number(i + 1), DataVremyaVStr(d.DATAFL),
                             d.NAME, d.OPIS};
         for (int k = 0; k < 4; ++k)
             ListView_SpisFl->setItem(i, k, new QTableWidgetItem(s[k]));
@@ -275,4 +276,22 @@ void TAForm2::ListView_SpisFlDblClick()
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(p));
     Zvuk();
+}
+
+void TAForm2::SplitterExH_DokMoved()
+{
+    // The document group snaps to its limits: above 350 it takes 400, below 140 it takes 140.
+    auto *split = findChild<QSplitter *>(QStringLiteral("SplitterExH_Dok"));
+    if (!split || split->count() < 2)
+        return;
+    QList<int> r = split->sizes();
+    const int vsego = r[0] + r[1];
+    int h = r[1];
+    if (h > 350)
+        h = kDokMax;
+    else if (h < kDokMin)
+        h = kDokMin;
+    h = std::min(h, vsego);
+    if (h != r[1])
+        split->setSizes({vsego - h, h});
 }

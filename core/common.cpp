@@ -7,6 +7,7 @@
 #include "core/records.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
+#include "platform/calc_edit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,11 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-const char *const kMesRod[12] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
-                                 "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
-const char *const kDniNedeli[7] = {"понедельник", "вторник", "среда",      "четверг",
-                                   "пятница",     "суббота", "воскресенье"};
 
 // Trimming as the program always did it: every character up to the blank goes.
 QString ObrezTrim(const QString &s)
@@ -42,18 +38,6 @@ QLocale LokalChisel()
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return loc;
-}
-
-bool ChisloIzTeksta(const QString &s, double &v)
-{
-    if (s.isEmpty())
-        return false;
-    bool ok = false;
-    const double d = LokalChisel().toDouble(s, &ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    v = d;
-    return true;
 }
 
 bool DenVDopustimom(qint64 day) { return day >= -693593 && day <= 2958465; }   // 01.01.0001..31.12.9999
@@ -126,14 +110,6 @@ bool PoryadokDaty(QString &order, QChar &sep)
     return order.size() == 3 && !sep.isNull();
 }
 
-QString FormatVremeni()
-{
-    // The regional long time format, without the time zone.
-    QString f = QLocale().timeFormat(QLocale::LongFormat);
-    f.remove(QLatin1Char('t'));
-    return ObrezTrim(f);
-}
-
 void DatOcheredSobytiy()
 {
     if (QCoreApplication::instance())
@@ -167,23 +143,10 @@ QString Centr(const QString &s, int width)
 
 double StrVFloat(const QString &s)
 {
-    QString t = UdalKavychki(s);
-    double v = 0;
-    if (ChisloIzTeksta(t, v))
-        return v;
-    const qsizetype zap = t.indexOf(QLatin1Char(','));
-    if (zap >= 0) {
-        t[zap] = QLatin1Char('.');
-        if (ChisloIzTeksta(t, v))
-            return v;
-    }
-    const qsizetype tch = t.indexOf(QLatin1Char('.'));
-    if (tch >= 0) {
-        t[tch] = QLatin1Char(',');
-        if (ChisloIzTeksta(t, v))
-            return v;
-    }
-    return kNetPredelChislo;
+    const QString t = UdalKavychki(s);
+    bool ok = false;
+    const double v = t.isEmpty() ? 0 : platform::parseNumber(t, &ok);
+    return ok ? v : kNetPredelChislo;
 }
 
 QString FloatVStrT(double v)
@@ -304,6 +267,17 @@ QString DataVStr(double date)
     return DenVDatu(int(t)).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+QString VremyaVStr(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss")); }
+
+QString DataVremyaVStr(double stamp)
+{
+    const QString d = DataVStr(stamp);
+    if (d.isEmpty())
+        return d;
+    const QTime t = IzDnei(stamp).time();
+    return t == QTime(0, 0) ? d : d + QLatin1Char(' ') + VremyaVStr(t);
+}
+
 QString DataVStrPust(double date)
 {
     if (!(date >= 9999))
@@ -355,9 +329,12 @@ int GodSledPov(int last, int period) { return DenVDatu(SledDataPovDen(period, la
 QString DataPropisyu()
 {
     const QDate d = IzDnei(TekVremya()).date();
-    return QString::number(d.day()) + QLatin1Char(' ') + QString::fromUtf8(kMesRod[d.month() - 1])
-           + QLatin1Char(' ') + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'))
-           + QStringLiteral(" года");
+    // "года" is text 425 of the table, so the whole phrase follows the language.
+    QString goda = TekstYaz(425);
+    if (goda.isEmpty())
+        goda = QStringLiteral("года");
+    return QString::number(d.day()) + QLatin1Char(' ') + MesRod[size_t(d.month())] + QLatin1Char(' ')
+           + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') + goda;
 }
 
 QString NazvTO(int n) { return TekstYaz(544) + QLatin1String(" - ") + QString::number(n); }
@@ -405,8 +382,8 @@ QString TekstStatusa()
 {
     const QDateTime tek = IzDnei(TekVremya());
     return Probely(TekstYaz(329)) + QLatin1Char(' ')
-           + QString::fromUtf8(kDniNedeli[tek.date().dayOfWeek() - 1]) + QLatin1String("  ")
-           + DataPropisyu() + QLatin1String("  ") + QLocale().toString(tek.time(), FormatVremeni());
+           + DniNedeli[size_t(tek.date().dayOfWeek())] + QLatin1String("  ") + DataPropisyu()
+           + QLatin1String("  ") + VremyaVStr(tek.time());
 }
 
 void ObnovStatus()

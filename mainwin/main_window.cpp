@@ -1,10 +1,14 @@
 #include "mainwin/main_window.h"
+#include "mainwin/icons.h"
 #include "mainwin/search.h"
 
 #include "core/common.h"
 #include "core/settings_file.h"
 #include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
+#include "core/app_state.h"
+#include "core/language.h"
+#include "report/texts.h"
 #include "platform/skins.h"
 #include "mainwin/chart_window.h"
 #include "mainwin/filter.h"
@@ -61,12 +65,19 @@ TAForm1::TAForm1()
     PodklyuchitPoisk(this);
     PodklyuchitFIF(this);
     PodklyuchitDiagrammy(this);
+    UstKartinki(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
     uiHooks().ustPodpis = [](const QString &imya, int chto, const QString &t) {
         UstPodpisOkna(AForm1(), imya, chto, t);
+    };
+    // The report layer's texts: its language file from the program folder when the
+    // table load chose one, else it keeps what it has.
+    uiHooks().primenitYazyk = [] {
+        if (!FailYazOtcheta.isEmpty())
+            report::setEngineLanguageFile(PutProg + FailYazOtcheta);
     };
     podklyuchitEmail();
     ustanovitSetevyeHuki();
