@@ -348,7 +348,7 @@ void PotokSzhatiya::Dvigatel::poisk(uint32_t p, uint32_t best, uint32_t n, uint3
                 key = load64(bp + best - 7);
                 mask = ~uint64_t(0);
             } else {
-                mask = (uint64_t(1) << (8 * (best + 1))) - 1;
+                mask = best >= 7 ? ~uint64_t(0) : (uint64_t(1) << (8 * (best + 1))) - 1;
             }
         };
         rezhim();
