@@ -467,6 +467,11 @@ void TAForm2::postroitFaily(QWidget *str)
         kl->addWidget(l);
     }
     fg->addWidget(kartinka, 0, 0, 2, 1);
+    // The store and remove buttons carry only hints: their pictures say what they do.
+    struct Kartinka { const char *imya; int indeks; };
+    static const Kartinka kKnopki[] = {{"SpeedButton_AddFotoSI", 1}, {"SpeedButton_DelFotoSI", 16},
+                                       {"SpeedButton_AddDokSI", 14}, {"SpeedButton_RedDokSI", 15},
+                                       {"SpeedButton_DelDokSI", 16}};
     auto *fl = new QHBoxLayout;
     fl->addWidget(sdelat<QLabel>(foto, "Label_FotoSI", 0));
     auto *imya = sdelat<QLineEdit>(foto, "Edit_FotoSI", 41);
@@ -500,6 +505,8 @@ void TAForm2::postroitFaily(QWidget *str)
         {QStringLiteral("№"), QStringLiteral("Дата  "), QStringLiteral("Имя файла"), QStringLiteral("Описание")});
     ListView_SpisFl->horizontalHeader()->setStretchLastSection(true);
     dl->addWidget(ListView_SpisFl, 2, 0, 1, 3);
+    for (const Kartinka &k : kKnopki)
+        platform::ustKartinku(findChild<QToolButton *>(QString::fromLatin1(k.imya)), k.indeks);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     fil->setMinimumHeight(kDokMin);

@@ -95,6 +95,17 @@ bool primenit(const ProgramRun &run, const QString &karta)
     return klik(run, karta, -137, -22);
 }
 
+// Ctrl+S, Alt+F4, and the register the program saved read back here.
+bool sohranitIZagruzit(ProgramRun &run)
+{
+    if (!run.key(QStringLiteral("ctrl+s")) || !run.key(QStringLiteral("alt+F4")) || !run.waitForExit(30000))
+        return false;
+    SbrosSostoyaniya();
+    ZapolnPolya();
+    PutProg = run.progDir() + QLatin1Char('/');
+    return ZagrFailDan(run.path(QStringLiteral("danie.vn2")));
+}
+
 } // namespace
 
 class TestDailyProgram : public QObject {
@@ -181,13 +192,7 @@ private slots:
         // No card opens for the selected row; the instrument is marked (the alert tells it).
         QVERIFY(!progtest::waitUntil([&] { return !run.windows(QStringLiteral("СИ:")).isEmpty(); }, 2000));
         QVERIFY(run.screenshot(run.root() + QStringLiteral("/strih.png")));
-        QVERIFY(run.key(QStringLiteral("ctrl+s")));
-        QVERIFY(run.key(QStringLiteral("alt+F4")));
-        QVERIFY(run.waitForExit(30000));
-        SbrosSostoyaniya();
-        ZapolnPolya();
-        PutProg = run.progDir() + QLatin1Char('/');
-        QVERIFY(ZagrFailDan(run.path(QStringLiteral("danie.vn2"))));
+        QVERIFY(sohranitIZagruzit(run));
         QCOMPARE(SpisSI.size(), size_t(2));
         QVERIFY(SpisSI[1]->DAT_POV > 45000);
         QCOMPARE(SpisSI[0]->DAT_POV, 45000);
@@ -212,13 +217,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
         QTest::qWait(500);
-        QVERIFY(run.key(QStringLiteral("ctrl+s")));
-        QVERIFY(run.key(QStringLiteral("alt+F4")));
-        QVERIFY(run.waitForExit(30000));
-        SbrosSostoyaniya();
-        ZapolnPolya();
-        PutProg = run.progDir() + QLatin1Char('/');
-        QVERIFY(ZagrFailDan(run.path(QStringLiteral("danie.vn2"))));
+        QVERIFY(sohranitIZagruzit(run));
         QCOMPARE(SpisSI.size(), size_t(3));
         QCOMPARE(SpisSI[2]->ID_SI, 3);   // "Первый" moved to the end
         SbrosSostoyaniya();

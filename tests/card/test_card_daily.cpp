@@ -301,8 +301,7 @@ void TestCardDaily::diapazonPeretaskivaetsya()
         QVERIFY(t->model()->flags(t->model()->index(0, 1)) & Qt::ItemIsDragEnabled);
         // FormShow made row 0 current and copied it into the inputs.
         QCOMPARE(f->kombo(QStringLiteral("Combo_EI"))->currentText(), QStringLiteral("A"));
-        // Row 0 dropped below the last row goes to the end (the drop handler's routine;
-        // the drag itself is driven from outside, on the running program).
+        // Row 0 dropped below the last row goes to the end (the routine the list's drop calls).
         t->selectRow(0);
         f->ListView_IzmerDragDrop(0, -1);
         QCOMPARE(f->RabZapSI->Izmer[2].NAME_EI, QStringLiteral("A"));
