@@ -138,10 +138,7 @@ private slots:
         boxes_.clear();
         ZapisyvatOkna(boxes_);
         danHooks() = DanHooks{};
-        NastrHooks &h = nastrHooks();
-        h = NastrHooks{};
-        h.zapolnPolya = [] { ZapolnPolya(); };
-        h.zagrFailDan = [](const QString &p) { ZagrFailDan(p); };
+        nastrHooks() = NastrHooks{};
     }
     void cleanup()
     {

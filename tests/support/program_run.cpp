@@ -32,10 +32,13 @@ bool isRuntimeFile(const QString &name)
     return names.contains(name) || name.startsWith(QLatin1Char('.')) || name.endsWith(QStringLiteral(".bad"));
 }
 
-// A hard link where the file system allows it (the executable is large), else a copy.
+// A hard link for the large files (the executable) where the file system allows it,
+// else a copy. Small files are always copied: a file written in place in the copy
+// (yazik.txt) must never change the built folder.
 bool linkOrCopy(const QString &from, const QString &to)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (QFileInfo(from).size() > 1024 * 1024
+        && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     return QFile::copy(from, to);
 }
@@ -239,6 +242,7 @@ bool ProgramRun::writeNetworkSettings(const PeerDatabase &db, const std::functio
 
 bool ProgramRun::writeLanguage(int number)
 {
+    QFile::remove(path(QStringLiteral("yazik.txt")));   // never through a link to the built folder
     QFile f(path(QStringLiteral("yazik.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
