@@ -5,7 +5,6 @@
 
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
-#include "core/language_rus.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
@@ -17,23 +16,9 @@
 
 namespace {
 
-QStringList postroitRus()
-{
-    QStringList t;
-    t.reserve(kStrokYazyka);
-    for (int i = 0; i < kStrokYazyka; ++i)
-        t.append(QString());
-    int kol = 0;
-    const TekstTablicy *tt = TekstyRus(&kol);
-    for (int i = 0; i < kol; ++i)
-        if (tt[i].n >= 0 && tt[i].n < kStrokYazyka)
-            t[tt[i].n] = QString::fromUtf8(tt[i].tekst);
-    return t;
-}
-
 const QStringList &tablicaRus()
 {
-    static const QStringList t = postroitRus();
+    static const QStringList t = VstroennayaTablica(0);
     return t;
 }
 
@@ -263,15 +248,6 @@ bool ProvNazvDan(QString &s, int i, int errLine, int maxLen)
 const QStringList &TekushayaTablica() { return g_tablica; }
 
 void UstTablicu(const QStringList &t) { g_tablica = t; }
-
-QStringList VstroennayaTablica(int nomYaz)
-{
-    // Only the Russian table is carried; the others are left empty until
-    // translations exist (a language file serves meanwhile).
-    if (nomYaz == 0)
-        return tablicaRus();
-    return QStringList();
-}
 
 int SkinNaborDlyaYazyka(int nomYaz, int tekushii)
 {

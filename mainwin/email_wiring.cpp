@@ -2,8 +2,8 @@
 #include "mainwin/main_window.h"
 
 #include "core/db/connection.h"
-#include "mainwin/email_notices.h"
-#include "mainwin/email_send.h"
+#include "core/mail/email_notices.h"
+#include "core/mail/email_send.h"
 
 #include <QShortcut>
 #include <QSqlDatabase>

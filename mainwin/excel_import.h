@@ -2,7 +2,7 @@
 // File > Import from Excel: one instrument per sheet row from row 2, in 32 fixed columns.
 // Reference fields come in as texts with id 0; the save matches them to entries.
 #include "core/records.h"
-#include "mainwin/excel_workbook.h"
+#include "core/workbook/excel_workbook.h"
 
 class TAForm1;
 

@@ -1,8 +1,8 @@
 #include "mainwin/list_commands.h"
 #include "mainwin/about_box.h"
 
-#include "mainwin/email_notices.h"
-#include "mainwin/email_send.h"
+#include "core/mail/email_notices.h"
+#include "core/mail/email_send.h"
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
 #include "mainwin/filter.h"

@@ -5,7 +5,7 @@
 // they do nothing. Each keeps its final name and arguments.
 class TAForm1;
 void PrimenPrava();
-#include "mainwin/chart_data.h"   // OchistDiag
+#include "core/charts/chart_data.h"   // OchistDiag
 
 // --- used by the list commands ---
 #include <QString>

@@ -1,8 +1,8 @@
 // The main window's start-up (creation), first show and shut-down.
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
-#include "mainwin/email_notices.h"
-#include "mainwin/email_send.h"
+#include "core/mail/email_notices.h"
+#include "core/mail/email_send.h"
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
 #include "mainwin/reports.h"

@@ -3,7 +3,7 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/settings.h"
-#include "mainwin/email_notices.h"
+#include "core/mail/email_notices.h"
 
 #include <QDate>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // Reading what the SMTPS test responder received, and settings that point at it.
-#include "mainwin/email_send.h"
+#include "core/mail/email_send.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,9 +5,9 @@
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/settings.h"
-#include "mainwin/chart_data.h"
+#include "core/charts/chart_data.h"
 #include "mainwin/chart_window.h"
-#include "mainwin/charts.h"
+#include "core/charts/charts.h"
 #include "mainwin/main_window.h"
 #include "platform/dialogs.h"
 

@@ -3,8 +3,8 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/settings.h"
-#include "mainwin/chart_data.h"
-#include "mainwin/charts.h"
+#include "core/charts/chart_data.h"
+#include "core/charts/charts.h"
 
 #include <QtTest>
 #include <map>

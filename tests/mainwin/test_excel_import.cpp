@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "mainwin/excel_import.h"
-#include "mainwin/excel_workbook.h"
+#include "core/workbook/excel_workbook.h"
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"

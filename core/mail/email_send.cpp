@@ -1,4 +1,4 @@
-#include "mainwin/email_send.h"
+#include "core/mail/email_send.h"
 
 #include "core/settings.h"
 

@@ -1,8 +1,8 @@
-#include "mainwin/charts.h"
+#include "core/charts/charts.h"
 
 #include "core/clock.h"
 #include "core/common.h"
-#include "mainwin/chart_data.h"
+#include "core/charts/chart_data.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "mainwin/excel_workbook.h"
+#include "core/workbook/excel_workbook.h"
 
 #include <QDate>
 #include <QDateTime>

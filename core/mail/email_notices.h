@@ -6,7 +6,7 @@
 // records back to the user-interface thread.
 #include "core/email_records.h"
 #include "core/records.h"
-#include "mainwin/email_send.h"
+#include "core/mail/email_send.h"
 
 #include <QSqlDatabase>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "mainwin/chart_data.h"
+#include "core/charts/chart_data.h"
 
 std::array<uint16_t, kStolbcovDiag + 1> DannieDiag1{};
 std::array<uint16_t, kStolbcovDiag + 1> DannieDiag2{};

@@ -1,4 +1,4 @@
-#include "mainwin/email_notices.h"
+#include "core/mail/email_notices.h"
 
 #include "core/app_state.h"
 #include "core/clock.h"

@@ -1,0 +1,384 @@
+#include "support/program_run.h"
+
+#include "core/app_state.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <unistd.h>
+
+namespace progtest {
+
+namespace {
+
+// Files the program makes for itself while it runs: never part of a fresh folder.
+bool isRuntimeFile(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("nastr.ini"), QStringLiteral("nastr.res"), QStringLiteral("danie.vn2"),
+        QStringLiteral("danie.res"), QStringLiteral("istoriy.ini"), QStringLiteral("log.ini"),
+        QStringLiteral("bd.ini"), QStringLiteral("files")};
+    return names.contains(name) || name.startsWith(QLatin1Char('.')) || name.endsWith(QStringLiteral(".bad"));
+}
+
+// A hard link where the file system allows it (the executable is large), else a copy.
+bool linkOrCopy(const QString &from, const QString &to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+bool copyTree(const QString &from, const QString &to, bool top)
+{
+    QDir src(from);
+    if (!QDir().mkpath(to))
+        return false;
+    const QFileInfoList entries = src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &fi : entries) {
+        if (top && isRuntimeFile(fi.fileName()))
+            continue;
+        const QString target = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir() ? !copyTree(fi.filePath(), target, false) : !linkOrCopy(fi.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()> &cond, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (cond())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+}
+
+QString builtProgramDir()
+{
+    return QStringLiteral(VESTLN_PROG_DIR);
+}
+
+ProgramRun::ProgramRun() : m_dir(std::make_unique<QTemporaryDir>())
+{
+    m_app.setProcessChannelMode(QProcess::MergedChannels);
+    if (!m_dir->isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    layOut();
+}
+
+ProgramRun::~ProgramRun()
+{
+    terminate();
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000))
+            m_xvfb.kill();
+        m_xvfb.waitForFinished(2000);
+    }
+}
+
+QString ProgramRun::root() const { return m_dir->path(); }
+QString ProgramRun::progDir() const { return root() + QStringLiteral("/prog"); }
+QString ProgramRun::path(const QString &name) const { return progDir() + QLatin1Char('/') + name; }
+QString ProgramRun::configDir() const { return root() + QStringLiteral("/cfg"); }
+QString ProgramRun::dialogLogPath() const { return root() + QStringLiteral("/dialogs.log"); }
+
+bool ProgramRun::layOut()
+{
+    const QString built = builtProgramDir();
+    if (!QFileInfo(built + QStringLiteral("/Vestln")).isExecutable()) {
+        m_error = QStringLiteral("no built program in ") + built;
+        return false;
+    }
+    if (!copyTree(built, progDir(), true)) {
+        m_error = QStringLiteral("cannot copy the program folder into ") + progDir();
+        return false;
+    }
+    for (const char *d : {"rt", "cfg", "data", "home", "cache"})
+        QDir().mkpath(root() + QLatin1Char('/') + QLatin1String(d));
+    QFile::setPermissions(root() + QStringLiteral("/rt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+void ProgramRun::setAnswers(const QStringList &answers)
+{
+    m_answers = answers;
+    m_answersSet = true;
+}
+
+void ProgramRun::setEnv(const QString &key, const QString &value) { m_extraEnv.append({key, value}); }
+
+bool ProgramRun::writeSettings(const std::function<void()> &adjust)
+{
+    // The protected rows are sealed with the key of the program's own config folder.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir()));
+    const QString oldPut = PutProg;
+    SbrosNastroek();
+    PutProg = progDir() + QLatin1Char('/');
+    if (adjust)
+        adjust();
+    const bool ok = ZapisNastr(true);
+    PutProg = oldPut;
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    return ok;
+}
+
+bool ProgramRun::writeLanguage(int number)
+{
+    QFile f(path(QStringLiteral("yazik.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const quint32 v = quint32(number);
+    const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+    return f.write(bytes, 4) == 4;
+}
+
+bool ProgramRun::startDisplay()
+{
+    if (m_xvfb.state() == QProcess::Running && !m_display.isEmpty())
+        return true;
+    // -displayfd lets the server pick a free display: no race between parallel tests.
+    const QString fdFile = root() + QStringLiteral("/display");
+    QFile::remove(fdFile);
+    m_xvfb.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null"),
+                  QStringLiteral("sh"), fdFile});
+    if (!m_xvfb.waitForStarted(10000)) {
+        m_error = QStringLiteral("Xvfb did not start");
+        return false;
+    }
+    const bool up = waitUntil([&] {
+        return !readFile(fdFile).trimmed().isEmpty() || m_xvfb.state() != QProcess::Running;
+    }, 20000);
+    const QString n = readFile(fdFile).trimmed();
+    if (!up || n.isEmpty()) {
+        m_error = QStringLiteral("Xvfb gave no display");
+        return false;
+    }
+    m_display = QLatin1Char(':') + n;
+    return true;
+}
+
+QProcessEnvironment ProgramRun::environment(Display display) const
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    // The test process may have named its own program folder; the program uses its own.
+    e.remove(QStringLiteral("VESTLN_PROGRAM_DIR"));
+    e.remove(QStringLiteral("VESTLN_DIALOG_ANSWERS"));
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display == Display::Offscreen) {
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.remove(QStringLiteral("DISPLAY"));
+    } else {
+        e.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        e.insert(QStringLiteral("DISPLAY"), m_display);
+    }
+    e.insert(QStringLiteral("HOME"), root() + QStringLiteral("/home"));
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), root() + QStringLiteral("/rt"));
+    e.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir());
+    e.insert(QStringLiteral("XDG_DATA_HOME"), root() + QStringLiteral("/data"));
+    e.insert(QStringLiteral("XDG_CACHE_HOME"), root() + QStringLiteral("/cache"));
+    e.insert(QStringLiteral("VESTLN_DIALOG_LOG"), dialogLogPath());
+    if (m_answersSet)
+        e.insert(QStringLiteral("VESTLN_DIALOG_ANSWERS"), m_answers.join(QLatin1Char(',')));
+    for (const auto &kv : m_extraEnv)
+        e.insert(kv.first, kv.second);
+    return e;
+}
+
+bool ProgramRun::start(const QStringList &args, Display display)
+{
+    if (!isValid())
+        return false;
+    if (display == Display::Xvfb && !startDisplay())
+        return false;
+    m_output.clear();
+    m_app.setProcessEnvironment(environment(display));
+    m_app.setWorkingDirectory(progDir());
+    m_app.start(path(QStringLiteral("Vestln")), args);
+    if (!m_app.waitForStarted(20000)) {
+        m_error = QStringLiteral("Vestln did not start: ") + m_app.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ProgramRun::running() const { return m_app.state() != QProcess::NotRunning; }
+qint64 ProgramRun::pid() const { return m_app.processId(); }
+
+bool ProgramRun::waitForExit(int timeoutMs)
+{
+    if (m_app.state() == QProcess::NotRunning)
+        return true;
+    return waitUntil([&] { return m_app.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+int ProgramRun::exitCode() const
+{
+    return m_app.exitStatus() == QProcess::NormalExit ? m_app.exitCode() : -1;
+}
+
+QString ProgramRun::output() const
+{
+    m_output += QString::fromLocal8Bit(const_cast<QProcess &>(m_app).readAll());
+    return m_output;
+}
+
+void ProgramRun::terminate()
+{
+    if (m_app.state() == QProcess::NotRunning)
+        return;
+    m_app.terminate();
+    if (!m_app.waitForFinished(10000)) {
+        m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+}
+
+bool ProgramRun::xdotool(const QStringList &args, QString *out) const
+{
+    if (m_display.isEmpty())
+        return false;
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), m_display);
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(20000))
+        return false;
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QStringList ProgramRun::windows(const QString &nameContains) const
+{
+    // "search --name" misses Cyrillic names: list the visible windows, compare here.
+    QString out;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".*")}, &out);
+    QStringList found;
+    for (const QString &id : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (nameContains.isEmpty() || windowName(id).contains(nameContains))
+            found << id;
+    }
+    return found;
+}
+
+QString ProgramRun::windowName(const QString &id) const
+{
+    QString out;
+    xdotool({QStringLiteral("getwindowname"), id}, &out);
+    if (out.endsWith(QLatin1Char('\n')))
+        out.chop(1);
+    return out;
+}
+
+bool ProgramRun::waitForWindow(const QString &nameContains, int timeoutMs, QString *id) const
+{
+    QString found;
+    const bool ok = waitUntil([&] {
+        const QStringList w = windows(nameContains);
+        if (w.isEmpty())
+            return false;
+        found = w.first();
+        return true;
+    }, timeoutMs);
+    if (ok && id)
+        *id = found;
+    return ok;
+}
+
+bool ProgramRun::waitForNoWindow(const QString &nameContains, int timeoutMs) const
+{
+    return waitUntil([&] { return windows(nameContains).isEmpty(); }, timeoutMs);
+}
+
+bool ProgramRun::key(const QString &keys, const QString &window) const
+{
+    QStringList args{QStringLiteral("key"), QStringLiteral("--clearmodifiers")};
+    if (!window.isEmpty())
+        args << QStringLiteral("--window") << window;
+    args << keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return xdotool(args);
+}
+
+bool ProgramRun::typeText(const QString &text) const
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+bool ProgramRun::click(int x, int y, int button) const
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                    QStringLiteral("click"), QString::number(button)});
+}
+
+bool ProgramRun::activate(const QString &window) const
+{
+    // Without a window manager there is no activation: focus the window itself.
+    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+}
+
+bool ProgramRun::screenshot(const QString &pngPath) const
+{
+    if (m_display.isEmpty())
+        return false;
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), m_display);
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath});
+    return p.waitForFinished(30000) && p.exitCode() == 0 && QFileInfo::exists(pngPath);
+}
+
+QStringList ProgramRun::dialogs() const
+{
+    QStringList boxes, rec;
+    const QStringList lines = readFile(dialogLogPath()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line == QStringLiteral("---")) {
+            boxes << rec.join(QLatin1Char('\n'));
+            rec.clear();
+        } else {
+            rec << line;
+        }
+    }
+    return boxes;
+}
+
+bool ProgramRun::waitForDialog(const QString &contains, int timeoutMs) const
+{
+    return waitUntil([&] {
+        const QStringList b = dialogs();
+        return std::any_of(b.begin(), b.end(), [&](const QString &s) { return s.contains(contains); });
+    }, timeoutMs);
+}
+
+} // namespace progtest

@@ -1,0 +1,97 @@
+#pragma once
+// Drives the real Vestln from outside: a private copy of the program folder the
+// build lays out, its own XDG folders and home, its own X display (Xvfb) or the
+// offscreen platform, the boxes logged and answered through the dialog seam,
+// keys and clicks through xdotool, screenshots through ImageMagick.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace progtest {
+
+// The program folder the build laid out (build/prog).
+QString builtProgramDir();
+
+class ProgramRun {
+public:
+    enum class Display { Xvfb, Offscreen };
+
+    ProgramRun();
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    // False when the program folder could not be laid out (errorText() says why).
+    bool isValid() const { return m_error.isEmpty(); }
+    QString errorText() const { return m_error; }
+
+    QString root() const;                           // everything of this run lives here
+    QString progDir() const;                        // the program folder copy
+    QString path(const QString &name) const;        // progDir()/name
+    QString configDir() const;                      // XDG_CONFIG_HOME of the program
+    QString dialogLogPath() const;
+
+    // Before start: the answers of VESTLN_DIALOG_ANSWERS (ok, yes, no, cancel, texts,
+    // paths; consumed in order) and any further environment.
+    void setAnswers(const QStringList &answers);
+    void setEnv(const QString &key, const QString &value);
+
+    // Resets the settings to their defaults, lets adjust change them and writes
+    // progDir()/nastr.ini with the program's own writer (passwords protected with
+    // this run's key, so the program can read them back).
+    bool writeSettings(const std::function<void()> &adjust = {});
+    // The 4-byte language choice of the installer.
+    bool writeLanguage(int number);
+
+    // Starts ./Vestln in progDir(). Xvfb gets a display of its own (started once).
+    bool start(const QStringList &args = {}, Display display = Display::Xvfb);
+    bool running() const;
+    qint64 pid() const;
+    bool waitForExit(int timeoutMs = 30000);
+    int exitCode() const;
+    QString output() const;                         // stdout and stderr so far
+    void terminate();                               // SIGTERM, then SIGKILL after 10 s
+
+    // Xvfb only. Visible windows whose name contains the text ("" lists all).
+    QString displayName() const { return m_display; }
+    QStringList windows(const QString &nameContains = {}) const;
+    bool waitForWindow(const QString &nameContains, int timeoutMs = 30000, QString *id = nullptr) const;
+    bool waitForNoWindow(const QString &nameContains, int timeoutMs = 30000) const;
+    QString windowName(const QString &id) const;
+    // xdotool key names ("ctrl+s", "Escape", "F5"), to the focused window or one given.
+    bool key(const QString &keys, const QString &window = {}) const;
+    bool typeText(const QString &text) const;       // Cyrillic too
+    bool click(int x, int y, int button = 1) const; // screen coordinates
+    bool activate(const QString &window) const;
+    bool screenshot(const QString &pngPath) const;
+    // Runs xdotool with the run's display; its output in *out.
+    bool xdotool(const QStringList &args, QString *out = nullptr) const;
+
+    // Boxes logged so far: "caption\ntext" each, in order.
+    QStringList dialogs() const;
+    // Waits until a logged box contains the text; true when one does.
+    bool waitForDialog(const QString &contains, int timeoutMs = 30000) const;
+
+private:
+    bool layOut();
+    bool startDisplay();
+    QProcessEnvironment environment(Display display) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_error;
+    QStringList m_answers;
+    bool m_answersSet = false;
+    QList<QPair<QString, QString>> m_extraEnv;
+    QProcess m_app;
+    QProcess m_xvfb;
+    QString m_display;
+    mutable QString m_output;
+};
+
+// Waits on a condition for up to ms milliseconds, processing events meanwhile.
+bool waitUntil(const std::function<bool()> &cond, int ms);
+
+} // namespace progtest
