@@ -10,6 +10,8 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/common.h"
+#include "core/data_file.h"
+#include "core/history_file.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -381,12 +383,40 @@ private slots:
         UstIstochnikVremeni([] { return 45000.5; });
         spr(0, 3, QStringLiteral("нужный"));
         spr(0, 6, QStringLiteral("ненужный"));
+        spr(0, 12, QStringLiteral("только в истории"));
         spr(5, 9, QStringLiteral("вид 5 остаётся"));
-        instrument(10).ID_NS = 3;
+        AListSI &a = instrument(10);
+        a.ID_NS = 3;
+        a.DAT_POV = 44000;
+        // istoriy.ini: walked from its end the states of instrument 10 carry the dates
+        // P, Q, Q, P (P the current one), all changed before the day; a state of an
+        // instrument no longer registered; a state changed after the day.
+        auto state = [](int id, int datPov, double datIzm, int sia, int ns = 0) {
+            auto h = std::make_unique<AListSI>();
+            h->ID_SI = id;
+            h->DAT_POV = datPov;
+            h->DAT_IZM = datIzm;
+            h->ID_SIA = sia;
+            h->ID_NS = ns;
+            SpisIstor.push_back(std::move(h));
+        };
+        state(10, 44000, 44900, 5, 12);
+        state(10, 44100, 44800, 8);
+        state(10, 44100, 44700, 11);
+        state(10, 44000, 44600, 14);
+        state(77, 44000, 44500, 17);
+        state(10, 44000, 45200, 20);
+        QVERIFY(SohrIstor(true));
+        OchistSpisSI(SpisIstor);
         QFile lf(PutProg + "log.ini");
         QVERIFY(lf.open(QIODevice::WriteOnly));
-        lf.write(zapisLoga(44000, "PC1", "A", 0) + zapisLoga(44999, "PC1", "A", 1));
+        lf.write(zapisLoga(44000, "PC1", "A", 0) + zapisLoga(45000.25, "PC1", "A", 1));
         lf.close();
+        // The program's own save.
+        svyazAdmin().sohrVseP = [this] {
+            ++saves;
+            SohrVse(true);
+        };
         TAForm5 f;
         f.show();
         QVERIFY(!f.Button_ClearBD->isEnabled());
@@ -402,17 +432,29 @@ private slots:
         QVERIFY(boxes.isEmpty());
 
         answers << platform::Answer::No;
-        f.DateEdit_ClearBD->setText(QStringLiteral("01.03.2023"));
+        f.DateEdit_ClearBD->setText(QStringLiteral("15.03.2023"));
         f.Button_ClearBDClick();
-        QCOMPARE(int(SpisSpr.size()), 3);   // "No" ends it
+        QCOMPARE(int(SpisSpr.size()), 4);   // "No" ends it
         answers << platform::Answer::Yes;
         f.Button_ClearBDClick();
         QCOMPARE(boxes.last(), QStringLiteral("Очистка Базы Данных окончена. Необходимо перезагрузить программу."));
-        QCOMPARE(int(SpisSpr.size()), 2);
         QCOMPARE(saves, 1);
         QVERIFY(f.ZavershitProgrammu);
         QCOMPARE(f.result(), int(QDialog::Accepted));
-        QCOMPARE(QFileInfo(PutProg + "log.ini").size(), zapisLoga(44999, "PC1", "A", 1).size());
+        QCOMPARE(QFileInfo(PutProg + "log.ini").size(), zapisLoga(45000.25, "PC1", "A", 1).size());
+
+        // What the save wrote: the history walk's survivors, and the references they and
+        // the register still use.
+        OchistSpisSI(SpisIstor);
+        ZagrIstor();
+        QList<int> sia;
+        for (const auto &h : SpisIstor)
+            sia << h->ID_SIA;
+        QCOMPARE(sia, QList<int>({20, 5, 11}));
+        QStringList ost;
+        for (const auto &e : SpisSpr)
+            ost << e->NAME;
+        QCOMPARE(ost, QStringList({"нужный", "только в истории", "вид 5 остаётся"}));
         UstIstochnikVremeni({});
     }
 };

@@ -571,6 +571,42 @@ private slots:
         UstIstochnikVremeni({});
     }
 
+    void failuresRollBackAndSaySo()
+    {
+        run(QStringLiteral("create exception STOP_TEST 'stopped by the test'"));
+        run(QStringLiteral("create trigger USERS_STOP for USERS active before delete position 0 as begin "
+                           "if (old.FIOKR = 'Stop') then exception STOP_TEST; end"));
+        run(QStringLiteral("create trigger DOP_STOP for DOP_OTCH active before update position 0 as begin "
+                           "if (new.OTCH is not null) then exception STOP_TEST; end"));
+        const int ceh = otdel(QStringLiteral("Цех"), 3);
+        const int first = polzovatel(QStringLiteral("Первый"), ceh);
+        polzovatel(QStringLiteral("Stop"), ceh);
+        TAForm5 f;
+        f.show();
+        // The branch delete fails on its last user: nothing of it is deleted, and the box says why.
+        f.TreeView_STRPR->setCurrentItem(uzel(f, QStringLiteral("Цех")));
+        answers << platform::Answer::Yes;
+        f.SP_Del->trigger();
+        QVERIFY2(boxes.last().contains(QLatin1String("stopped by the test")), qPrintable(boxes.last()));
+        QCOMPARE(kol(QStringLiteral("select count(*) from STRPR")), 5);
+        QCOMPARE(kol(QStringLiteral("select count(*) from USERS where ID_U=:f0"), {first}), 1);
+        QVERIFY(uzel(f, QStringLiteral("Цех")));
+
+        // A report whose template cannot be stored: the error is shown, Apply stops with
+        // the window open, and the report stays in the list as a change to store.
+        inputs << QStringLiteral("Отчёт");
+        f.Button_AddDopOt->click();
+        f.Button_PrimGN->click();
+        QVERIFY2(boxes.last().contains(QLatin1String("stopped by the test")), qPrintable(boxes.last()));
+        QVERIFY(f.isVisible());
+        QCOMPARE(kol(QStringLiteral("select count(*) from DOP_OTCH")), 0);
+        QCOMPARE(int(SpisDOA.size()), 1);
+        QVERIFY(SpisDOA[0]->Izm);
+        QCOMPARE(SpisDOA[0]->ID, 0);
+        QVERIFY(!SpisDOA[0]->Shablon.isEmpty());
+        f.reject();
+    }
+
     void failingStatementsAreReported()
     {
         // Without the IZMEREN table the range statements fail: rolled back, reported, the rest runs.
