@@ -153,7 +153,7 @@ void TAForm2::PokazatDokumenty()
     ListView_SpisFl->setRowCount(int(RabZapSI->SpisFl.size()));
     for (int i = 0; i < int(RabZapSI->SpisFl.size()); ++i) {
         const AListSpisFl &d = RabZapSI->SpisFl[i];
-        const QStringList s{QString::number(i + 1), QLocale().toString(IzDnei(d.DATAFL), QLocale::ShortFormat),
+        const QStringList s{QString::number(i + 1), DataVremyaVStr(d.DATAFL),
                             d.NAME, d.OPIS};
         for (int k = 0; k < 4; ++k)
             ListView_SpisFl->setItem(i, k, new QTableWidgetItem(s[k]));

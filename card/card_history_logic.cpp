@@ -11,7 +11,6 @@
 #include "core/messages.h"
 #include "core/settings.h"
 
-#include <QLocale>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -338,7 +337,7 @@ void OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db)
 
 bool OtkatitSostoyanieSI(const AListIstr &s)
 {
-    const QString data = QLocale().toString(IzDnei(s.DT_Izm), QLocale::ShortFormat);
+    const QString data = DataVremyaVStr(s.DT_Izm);
     if (!Okno_mbYes_No(TekstYaz(453) + QStringLiteral(" ") + data + QStringLiteral(" ?"), false))
         return false;
     const double sejchas = TekVremya();

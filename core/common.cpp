@@ -20,11 +20,6 @@
 
 namespace {
 
-const char *const kMesRod[12] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
-                                 "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
-const char *const kDniNedeli[7] = {"понедельник", "вторник", "среда",      "четверг",
-                                   "пятница",     "суббота", "воскресенье"};
-
 // Trimming as the program always did it: every character up to the blank goes.
 QString ObrezTrim(const QString &s)
 {
@@ -124,14 +119,6 @@ bool PoryadokDaty(QString &order, QChar &sep)
         }
     }
     return order.size() == 3 && !sep.isNull();
-}
-
-QString FormatVremeni()
-{
-    // The regional long time format, without the time zone.
-    QString f = QLocale().timeFormat(QLocale::LongFormat);
-    f.remove(QLatin1Char('t'));
-    return ObrezTrim(f);
 }
 
 void DatOcheredSobytiy()
@@ -304,6 +291,17 @@ QString DataVStr(double date)
     return DenVDatu(int(t)).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+QString VremyaVStr(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss")); }
+
+QString DataVremyaVStr(double stamp)
+{
+    const QString d = DataVStr(stamp);
+    if (d.isEmpty())
+        return d;
+    const QTime t = IzDnei(stamp).time();
+    return t == QTime(0, 0) ? d : d + QLatin1Char(' ') + VremyaVStr(t);
+}
+
 QString DataVStrPust(double date)
 {
     if (!(date >= 9999))
@@ -355,9 +353,12 @@ int GodSledPov(int last, int period) { return DenVDatu(SledDataPovDen(period, la
 QString DataPropisyu()
 {
     const QDate d = IzDnei(TekVremya()).date();
-    return QString::number(d.day()) + QLatin1Char(' ') + QString::fromUtf8(kMesRod[d.month() - 1])
-           + QLatin1Char(' ') + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'))
-           + QStringLiteral(" года");
+    // "года" is text 425 of the table, so the whole phrase follows the language.
+    QString goda = TekstYaz(425);
+    if (goda.isEmpty())
+        goda = QStringLiteral("года");
+    return QString::number(d.day()) + QLatin1Char(' ') + MesRod[size_t(d.month())] + QLatin1Char(' ')
+           + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') + goda;
 }
 
 QString NazvTO(int n) { return TekstYaz(544) + QLatin1String(" - ") + QString::number(n); }
@@ -405,8 +406,8 @@ QString TekstStatusa()
 {
     const QDateTime tek = IzDnei(TekVremya());
     return Probely(TekstYaz(329)) + QLatin1Char(' ')
-           + QString::fromUtf8(kDniNedeli[tek.date().dayOfWeek() - 1]) + QLatin1String("  ")
-           + DataPropisyu() + QLatin1String("  ") + QLocale().toString(tek.time(), FormatVremeni());
+           + DniNedeli[size_t(tek.date().dayOfWeek())] + QLatin1String("  ") + DataPropisyu()
+           + QLatin1String("  ") + VremyaVStr(tek.time());
 }
 
 void ObnovStatus()

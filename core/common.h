@@ -5,6 +5,7 @@
 #include "platform/shell.h"
 
 #include <QString>
+#include <QTime>
 #include <cstdint>
 
 struct AListSI;
@@ -27,6 +28,10 @@ void UstNetPredel();                             // NetPredel := FloatVStrT(kNet
 // Dates (day numbers from 30.12.1899).
 QString DataVStr(double date);                   // "dd.MM.yyyy"; empty when out of range
 QString DataVStrPust(double date);               // empty below 9999
+// The program's own forms, whatever the system locale: "hh:mm:ss", and
+// "dd.MM.yyyy hh:mm:ss" with the time left out at midnight.
+QString VremyaVStr(const QTime &t);
+QString DataVremyaVStr(double stamp);
 double StrVDatu(const QString &s);               // 0 when no date
 int StrVDen(const QString &s);
 void SledDataPov(int period, QString &text, double last);

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
+#include "platform/ui_language.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -340,6 +341,24 @@ bool ChitatYazFail(const QString &put, QStringList &tablica, int &plohayaStroka)
     return false;
 }
 
+QByteArray TekstYazFaila(const QStringList &tablica)
+{
+    QByteArray b("\xFF\xFE", 2);
+    auto put = [&b](char16_t c) {
+        b.append(char(c & 0xFF));
+        b.append(char(c >> 8));
+    };
+    for (const QString &line : tablica) {
+        if (line.isEmpty())
+            put(kZapolnitel);
+        for (QChar c : line)
+            put(c.unicode());
+        put(u'\r');
+        put(u'\n');
+    }
+    return b;
+}
+
 QString PutYazFaila(const QString &failYaz, const QString &putProg)
 {
     if (failYaz.trimmed().isEmpty() || imeetPapku(failYaz))
@@ -380,6 +399,44 @@ bool PodpisiGlavnogoOkna()
     return true;
 }
 
+QString KodYazykaQt(int nomYaz, int skinTeksty)
+{
+    static const char *const kKody[] = {"ru", "uk", "uz", "be"};
+    if (nomYaz >= 0 && nomYaz <= 3)
+        return QString::fromLatin1(kKody[nomYaz]);
+    if (skinTeksty >= 0 && skinTeksty <= 3)
+        return QString::fromLatin1(kKody[skinTeksty]);
+    return QString();
+}
+
+platform::ButtonTexts KnopkiYazyka()
+{
+    const int nabor = SkinTeksty == kSkinTekstySvoi ? kSkinTekstyRus : SkinTeksty;
+    auto skin = [nabor](const char *key) { return platform::skinText(nabor, QString::fromLatin1(key)); };
+    auto tekst = [](int n, int maks, const QString &inache) {
+        const QString t = TekstYaz(n);
+        return t.isEmpty() || t.size() > maks ? inache : t;
+    };
+    platform::ButtonTexts k;
+    k.yes = skin("MSG_BTN_YES");
+    k.no = skin("MSG_BTN_NO");
+    k.ok = skin("MSG_BTN_OK");
+    k.cancel = tekst(122, 30, skin("MSG_BTN_CANCEL"));
+    k.open = skin("FILE_OPEN");
+    k.save = tekst(12, 30, skin("FILE_SAVE"));
+    const QString imya = tekst(129, 30, QString());
+    k.fileName = imya.isEmpty() ? skin("FILE_NAME") : imya + QLatin1Char(':');
+    k.fileType = skin("FILE_TYPE");
+    k.lookIn = skin("FILE_LOOKIN");
+    return k;
+}
+
+void PrimenitYazykPlatformy()
+{
+    platform::loadQtTranslation(KodYazykaQt(NomYaz, SkinTeksty));
+    platform::setButtonTexts(KnopkiYazyka());
+}
+
 void ZagrYazik()
 {
     try {
@@ -403,16 +460,21 @@ void ZagrYazik()
         }
         SkinTeksty = SkinNaborDlyaYazyka(NomYaz, SkinTeksty);
         if (!izFaila) {
+            // A refused file falls back to the built-in table of its number; a number
+            // without a built-in table (4 and 5 need a file) to Russian, never to an
+            // empty table that would blank every caption and message.
             g_tablica = VstroennayaTablica(NomYaz);
+            if (g_tablica.isEmpty())
+                g_tablica = tablicaRus();
             FailYazOtcheta = FailYazOtchetaDlya(NomYaz);
+            if (FailYazOtcheta.isEmpty())
+                FailYazOtcheta = FailYazOtchetaDlya(0);
         } else {
             FailYazOtcheta.clear();
         }
+        PrimenitYazykPlatformy();
         if (uiHooks().primenitYazyk)
             uiHooks().primenitYazyk();
-        if (g_tablica.isEmpty())
-            return;   // no table for this language: every text stays empty
-
         UstNazvPolei();
         if (!PodpisiGlavnogoOkna())
             return;
@@ -495,4 +557,6 @@ void SbrosYazyka()
     DniNedeli = nachDni();
     SkinTeksty = kSkinTekstyRus;
     FailYazOtcheta.clear();
+    platform::setButtonTexts({});
+    platform::loadQtTranslation(QString());
 }

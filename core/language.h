@@ -2,6 +2,8 @@
 // The interface texts. Text N is line N of the current language table; line 0 is
 // the language's own name. The table comes from a language file (*.lng) when one
 // is set and present, otherwise from the built-in table of the language number.
+#include "platform/dialogs.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -64,8 +66,21 @@ QString FailYazOtchetaDlya(int nomYaz);
 bool RazobratYazFail(const QByteArray &dannye, QStringList &tablica, int &plohayaStroka);
 // Reads and parses a file; an unreadable or oversized file is bad.
 bool ChitatYazFail(const QString &put, QStringList &tablica, int &plohayaStroka);
+// A table as a language file: UTF-16LE with its mark, CR LF after every line.
+// A file may not hold empty lines, so an empty text is written as kZapolnitel.
+inline constexpr char16_t kZapolnitel = u'-';
+QByteArray TekstYazFaila(const QStringList &tablica);
 // The file that a FailYaz names: a bare name is taken from the program folder.
 QString PutYazFaila(const QString &failYaz, const QString &putProg);
+
+// Qt's own texts and the program's buttons follow the loaded table: Qt's translation
+// for the language where the system ships one (by the language number; 4 and 5 by
+// the skin set they keep), and the buttons' captions from the table's lines where
+// it has them (Cancel, Save, file name), else from the skin set (Russian for a
+// language without a set of its own).
+QString KodYazykaQt(int nomYaz, int skinTeksty);
+platform::ButtonTexts KnopkiYazyka();
+void PrimenitYazykPlatformy();
 
 // Loads the table for NomYaz/FailYaz and sets the captions.
 void ZagrYazik();

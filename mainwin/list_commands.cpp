@@ -19,11 +19,11 @@
 #include "core/rights.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
+#include "platform/shell.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
@@ -392,8 +392,8 @@ void M_Rez_AdminClick(TAForm1 *w)
 
 void M_Viz_HelpClick(TAForm1 *w)
 {
-    const QString f = QDir::current().filePath(QStringLiteral("Vest_help23.chm"));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(f));
+    // The help lies beside the program, whatever folder it was started from.
+    platform::shellOpen(QUrl::fromLocalFile(PutProg + QStringLiteral("Vest_help23.html")));
     Zvuk();
     if (QToolButton *b = w->knopka(QStringLiteral("Pomosh")))
         b->setDown(false);

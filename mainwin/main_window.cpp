@@ -5,6 +5,9 @@
 #include "core/settings_file.h"
 #include "mainwin/list_commands.h"
 #include "core/ui_hooks.h"
+#include "core/app_state.h"
+#include "core/language.h"
+#include "report/texts.h"
 #include "platform/skins.h"
 #include "mainwin/chart_window.h"
 #include "mainwin/filter.h"
@@ -67,6 +70,12 @@ TAForm1::TAForm1()
     uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
     uiHooks().ustPodpis = [](const QString &imya, int chto, const QString &t) {
         UstPodpisOkna(AForm1(), imya, chto, t);
+    };
+    // The report layer's texts: its language file from the program folder when the
+    // table load chose one, else it keeps what it has.
+    uiHooks().primenitYazyk = [] {
+        if (!FailYazOtcheta.isEmpty())
+            report::setEngineLanguageFile(PutProg + FailYazOtcheta);
     };
     podklyuchitEmail();
     ustanovitSetevyeHuki();

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -78,7 +77,7 @@ QDialog *FindDialog(TAForm1 *w)
         return d;
     auto *d = new QDialog(w);
     d->setObjectName(QStringLiteral("FindDialog"));
-    d->setWindowTitle(QStringLiteral("Поиск"));
+    d->setWindowTitle(TekstYaz(19));   // made after the captions were set
     auto *lay = new QVBoxLayout(d);
     auto *stroka = new QHBoxLayout;
     stroka->addWidget(new QLabel(QStringLiteral("Что:"), d));
@@ -103,10 +102,10 @@ QDialog *FindDialog(TAForm1 *w)
     lay->addWidget(celoe);
     lay->addWidget(napr);
     auto *knopki = new QDialogButtonBox(d);
-    QPushButton *naiti = knopki->addButton(QStringLiteral("Найти далее"), QDialogButtonBox::AcceptRole);
+    QPushButton *naiti = knopki->addButton(TekstYaz(21), QDialogButtonBox::AcceptRole);
     naiti->setObjectName(QStringLiteral("FindButton"));
     naiti->setDefault(true);
-    knopki->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    knopki->addButton(TekstYaz(122), QDialogButtonBox::RejectRole);
     lay->addWidget(knopki);
     auto param = [=] {
         ParamyPoiska.registr = registr->isChecked();
@@ -273,7 +272,7 @@ void ActionEnterExecute(TAForm1 *w)
             if (platform::AlertWindow *a = w->AdvAlertWindow2) {
                 a->clearMessages();
                 a->addMessage(TekstYaz(29) + QStringLiteral(" - ")
-                              + QLocale().toString(DenVDatu(segodnya), QLocale::ShortFormat)
+                              + DataVStr(segodnya)
                               + QStringLiteral("<hr><br><b>") + KratkOpisSI(r).toHtmlEscaped()
                               + QStringLiteral("</b>"));
                 a->showAlert();

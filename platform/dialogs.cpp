@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -16,6 +17,21 @@ namespace platform {
 namespace {
 
 DialogHandler g_handler;
+ButtonTexts g_buttonTexts;
+
+void caption(QAbstractButton *b, const QString &text)
+{
+    if (b && !text.isEmpty())
+        b->setText(text);
+}
+
+void captions(QMessageBox &box)
+{
+    caption(box.button(QMessageBox::Yes), g_buttonTexts.yes);
+    caption(box.button(QMessageBox::No), g_buttonTexts.no);
+    caption(box.button(QMessageBox::Ok), g_buttonTexts.ok);
+    caption(box.button(QMessageBox::Cancel), g_buttonTexts.cancel);
+}
 InputHandler g_inputHandler;
 int g_beeps = 0;
 Sound g_lastBeep = Sound::None;
@@ -68,6 +84,9 @@ Answer scriptedAnswer(const BoxRequest &req)
 
 void setDialogHandler(DialogHandler handler) { g_handler = std::move(handler); }
 
+void setButtonTexts(const ButtonTexts &texts) { g_buttonTexts = texts; }
+const ButtonTexts &buttonTexts() { return g_buttonTexts; }
+
 void messageBeep(Sound s)
 {
     if (s == Sound::None)
@@ -100,15 +119,18 @@ Answer showBox(const BoxRequest &req)
     if (req.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        captions(box);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     if (req.buttons == Buttons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
+        captions(box);
         const int r = box.exec();
         return r == QMessageBox::Yes ? Answer::Yes : r == QMessageBox::No ? Answer::No : Answer::Cancel;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    captions(box);
     box.exec();
     return Answer::Ok;
 }
@@ -178,6 +200,10 @@ bool askText(const InputRequest &req, QString *answer)
     d.setLabelText(req.label);
     d.setTextEchoMode(req.password ? QLineEdit::Password : QLineEdit::Normal);
     d.setTextValue(req.text);
+    if (!g_buttonTexts.ok.isEmpty())
+        d.setOkButtonText(g_buttonTexts.ok);
+    if (!g_buttonTexts.cancel.isEmpty())
+        d.setCancelButtonText(g_buttonTexts.cancel);
     if (!req.password && g_textDialogWidth > 0)
         d.resize(g_textDialogWidth, d.sizeHint().height());
     const bool ok = d.exec() == QDialog::Accepted;
@@ -213,12 +239,25 @@ bool askFile(const OpenFileRequest &req, QString *path, const OpenFileHandler &h
     }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
-    const QString f = save ? QFileDialog::getSaveFileName(nullptr, req.caption, req.folder, req.filter,
-                                                          nullptr, QFileDialog::DontConfirmOverwrite)
-                           : QFileDialog::getOpenFileName(nullptr, req.caption, req.folder, req.filter);
-    if (f.isEmpty())
+    QFileDialog d(nullptr, req.caption, req.folder, req.filter);
+    // Qt's own chooser, so its buttons can take the interface language's captions.
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setOption(QFileDialog::DontConfirmOverwrite);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const ButtonTexts &t = g_buttonTexts;
+    auto label = [&d](QFileDialog::DialogLabel l, const QString &text) {
+        if (!text.isEmpty())
+            d.setLabelText(l, text);
+    };
+    label(QFileDialog::Accept, save ? t.save : t.open);
+    label(QFileDialog::Reject, t.cancel);
+    label(QFileDialog::FileName, t.fileName);
+    label(QFileDialog::FileType, t.fileType);
+    label(QFileDialog::LookIn, t.lookIn);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().first().isEmpty())
         return false;
-    *path = f;
+    *path = d.selectedFiles().first();
     return true;
 }
 } // namespace

@@ -19,6 +19,15 @@ struct BoxRequest {
 
 using DialogHandler = std::function<Answer(const BoxRequest &)>;
 
+// Captions of the buttons and labels of the program's own boxes and file choosers
+// in the interface language. An empty caption leaves Qt's own (translated) text.
+struct ButtonTexts {
+    QString yes, no, ok, cancel;
+    QString open, save, fileName, fileType, lookIn;   // file choosers
+};
+void setButtonTexts(const ButtonTexts &texts);
+const ButtonTexts &buttonTexts();
+
 // In-process test seam: the handler replaces the real box. Pass {} to restore.
 void setDialogHandler(DialogHandler handler);
 

@@ -1,6 +1,8 @@
 #include "platform/shell.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -128,3 +130,29 @@ bool CreateLink(const QString &workFolder, const QString &target, const QString 
                                    | QFileDevice::ExeOther);
     return true;
 }
+
+namespace platform {
+
+namespace {
+ShellOpenHandler g_shellOpen;
+}
+
+void setShellOpenHandler(ShellOpenHandler handler) { g_shellOpen = std::move(handler); }
+
+void shellOpen(const QUrl &url)
+{
+    if (g_shellOpen) {
+        g_shellOpen(url);
+        return;
+    }
+    const QString log = qEnvironmentVariable("VESTLN_SHELL_LOG");
+    if (!log.isEmpty()) {
+        QFile f(log);
+        if (f.open(QIODevice::Append))
+            f.write((url.isLocalFile() ? url.toLocalFile() : url.toString()).toUtf8() + "\n");
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace platform

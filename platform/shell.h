@@ -2,6 +2,9 @@
 // Special folders and shortcuts. Linked by the program and by the installer, so
 // nothing here depends on core.
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 namespace platform {
 
@@ -27,3 +30,15 @@ bool CreateLink(const QString &workFolder, const QString &target, const QString 
 
 // Quotes one argument of an Exec line as the desktop entry format wants it.
 QString KavychkiExec(const QString &arg);
+
+namespace platform {
+
+// Opens a file or address with the desktop's program for it (the browser for the
+// help). Tests see the request instead: in process through the handler, out of
+// process through VESTLN_SHELL_LOG=<file> (one line per request: the local path
+// of a file, else the address), and nothing is started then.
+using ShellOpenHandler = std::function<void(const QUrl &)>;
+void setShellOpenHandler(ShellOpenHandler handler);
+void shellOpen(const QUrl &url);
+
+} // namespace platform

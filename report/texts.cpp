@@ -1,11 +1,29 @@
 #include "report/texts.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace report {
 
 namespace {
 bool g_ukr = false;
+QHash<int, QString> g_fromFile;   // texts of the loaded file, by Txt
+
+constexpr int kMaxFileSize = 1 << 20;
+constexpr int kMaxLine = 4096;
+
+// Keys of the language file, in the order of Txt.
+const char *const kKeys[] = {
+    "Error", "Preview", "Print", "Export", "QuickExport", "PageSetup", "Edit", "First", "Prior",
+    "Next", "Last", "Close", "NoPages", "Portrait", "Landscape", "Orientation", "MarginLeft",
+    "MarginTop", "MarginRight", "MarginBottom", "Designer", "Open", "SaveAs", "Apply", "Cancel",
+    "AddPage", "AddBand", "AddMemo", "AddLine", "AddRect", "AddPicture", "Delete", "Up", "Down",
+    "Name", "Type", "Height", "DataSet", "Visible", "Left", "Top", "Width", "Text", "Font", "Size",
+    "Bold", "Italic", "Underline", "Align", "Frame", "WordWrap", "Stretch", "MaxLength",
+    "PaperWidth", "PaperHeight", "RowCount", "StartNewPage", "Variables", "TemplateFiles",
+    "Pictures",
+};
 const char *const kTexts[][2] = {
     {"Ошибка", "Помилка"},
     {"Предварительный просмотр", "Попередній перегляд"},
@@ -68,13 +86,108 @@ const char *const kTexts[][2] = {
     {"Шаблоны отчётов (*.fr3)", "Шаблони звітів (*.fr3)"},
     {"Рисунки (*.png *.jpg *.bmp)", "Малюнки (*.png *.jpg *.bmp)"},
 };
+constexpr int kCount = int(sizeof kTexts / sizeof kTexts[0]);
+static_assert(sizeof kKeys / sizeof kKeys[0] == sizeof kTexts / sizeof kTexts[0]);
+
+int keyIndex(const QString &key)
+{
+    for (int i = 0; i < kCount; ++i)
+        if (key == QLatin1String(kKeys[i]))
+            return i;
+    return -1;
+}
+
+QString escaped(QString t)
+{
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return t;
+}
+
+QString unescaped(const QString &t)
+{
+    QString r;
+    r.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t.at(i) == QLatin1Char('\\') && i + 1 < t.size()) {
+            const QChar c = t.at(++i);
+            r += c == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : c;
+        } else {
+            r += t.at(i);
+        }
+    }
+    return r;
+}
+
 } // namespace
 
-QString tr_(Txt t) { return QString::fromUtf8(kTexts[int(t)][g_ukr ? 1 : 0]); }
+QString tr_(Txt t)
+{
+    const auto it = g_fromFile.constFind(int(t));
+    if (it != g_fromFile.constEnd())
+        return *it;
+    return QString::fromUtf8(kTexts[int(t)][g_ukr ? 1 : 0]);
+}
+
+bool parseEngineLanguageFile(const QByteArray &data, QHash<QString, QString> &texts, QString *error)
+{
+    auto fail = [&](const QString &e) {
+        if (error)
+            *error = e;
+        return false;
+    };
+    if (data.size() > kMaxFileSize)
+        return fail(QStringLiteral("file too large"));
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString all = dec(data);
+    if (dec.hasError())
+        return fail(QStringLiteral("not UTF-8 text"));
+    QHash<QString, QString> out;
+    const QStringList lines = all.split(QLatin1Char('\n'));
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString l = lines.at(n);
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if (n == 0 && l.startsWith(QChar(0xFEFF)))
+            l.remove(0, 1);
+        if (l.size() > kMaxLine)
+            return fail(QStringLiteral("line %1 too long").arg(n + 1));
+        if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char(';')))
+            continue;
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(QStringLiteral("line %1 has no key").arg(n + 1));
+        out.insert(l.left(eq).trimmed(), unescaped(l.mid(eq + 1)));
+    }
+    texts = out;
+    return true;
+}
+
+QByteArray engineLanguageFileText(bool ukrainian)
+{
+    QString t = QStringLiteral("; Vestln report texts: %1\n")
+                    .arg(ukrainian ? QStringLiteral("Ukrainian") : QStringLiteral("Russian"));
+    for (int i = 0; i < kCount; ++i)
+        t += QLatin1String(kKeys[i]) + QLatin1Char('=') + escaped(QString::fromUtf8(kTexts[i][ukrainian ? 1 : 0]))
+             + QLatin1Char('\n');
+    return t.toUtf8();
+}
 
 void setEngineLanguageFile(const QString &fileName)
 {
     g_ukr = QFileInfo(fileName).completeBaseName().compare(QLatin1String("Ukrainian"), Qt::CaseInsensitive) == 0;
+    g_fromFile.clear();
+    QFile f(fileName);
+    if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly))
+        return;
+    QHash<QString, QString> texts;
+    if (!parseEngineLanguageFile(f.read(qint64(kMaxFileSize) + 1), texts, nullptr))
+        return;
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+        const int i = keyIndex(it.key());
+        if (i >= 0 && !it.value().isEmpty())
+            g_fromFile.insert(i, it.value());
+    }
 }
 
 bool engineLanguageUkrainian() { return g_ukr; }

@@ -1,4 +1,6 @@
 #include "core/app_state.h"
+#include "core/clock.h"
+#include "core/common.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -51,6 +53,13 @@ QString errorText(int line)
 {
     return QStringLiteral("               Ошибка доступа к файлу. Строка %1\r               "
                           "The error of the access to file. Line %1               ").arg(line);
+}
+
+// The built-in table of a language, or the Russian one while it carries none.
+QStringList vstroennayaIliRus(int n)
+{
+    const QStringList t = VstroennayaTablica(n);
+    return t.isEmpty() ? VstroennayaTablica(0) : t;
 }
 
 } // namespace
@@ -367,8 +376,8 @@ private slots:
 
     void otherLanguagesWithoutFile()
     {
-        // Only Russian is carried built in: the others give an empty table but still
-        // pick their skin texts and report-engine file.
+        // Each picks its own table (Russian while it carries none, never an empty
+        // one), its skin texts and report-engine file.
         struct Case { int nom; int skin; const char *frc; };
         const Case cases[] = {{1, kSkinTekstyUkr, "Ukrainian.frc"},
                               {2, kSkinTekstySvoi, "Russian.frc"},
@@ -380,8 +389,8 @@ private slots:
             ZagrYazik();
             QCOMPARE(SkinTeksty, c.skin);
             QCOMPARE(FailYazOtcheta, QString::fromLatin1(c.frc));
-            QVERIFY(TekushayaTablica().isEmpty());
-            QCOMPARE(TekstYaz(390), QString());
+            QCOMPARE(TekushayaTablica(), vstroennayaIliRus(c.nom));
+            QVERIFY(!TekstYaz(390).isEmpty());
         }
         QVERIFY(boxes.isEmpty());
         // Back to Russian.
@@ -401,22 +410,153 @@ private slots:
 
     void languages4And5()
     {
-        SkinTeksty = kSkinTekstyBel;
+        // The installer's 4-byte yazik.txt may hold 4 or 5, which need a language file:
+        // without one the program speaks Russian rather than showing empty texts.
+        for (int n : {4, 5}) {
+            SbrosYazyka();
+            UstTablicu({});
+            MesRod[1] = QStringLiteral("stale");
+            SkinTeksty = kSkinTekstyBel;
+            NomYaz = n;
+            FailYaz.clear();
+            YazIzm = true;
+            ZagrYazik();
+            QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
+            QCOMPARE(TekstYaz(390), QStringLiteral("Внимание"));
+            QCOMPARE(MesRod[1], QStringLiteral("января"));
+            QCOMPARE(SkinTeksty, kSkinTekstyBel);   // kept
+            QCOMPARE(FailYazOtcheta, QStringLiteral("Russian.frc"));
+            QVERIFY(!YazIzm);
+            QVERIFY(!captions.isEmpty());
+            QVERIFY(boxes.isEmpty());
+        }
+        // A missing file named with 4: the same, and the name is dropped.
         NomYaz = 4;
-        YazIzm = true;
+        FailYaz = QStringLiteral("absent.lng");
         ZagrYazik();
-        QVERIFY(TekushayaTablica().isEmpty());
-        QCOMPARE(SkinTeksty, kSkinTekstyBel);   // kept
-        QVERIFY(FailYazOtcheta.isEmpty());
-        QVERIFY(YazIzm);
-        QVERIFY(captions.isEmpty());
+        QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
+        QVERIFY(FailYaz.isEmpty());
 
         writeFile(prog() + "five.lng", lngBytes(testTable()));
         NomYaz = 5;
         FailYaz = QStringLiteral("five.lng");
         ZagrYazik();
         QCOMPARE(TekstYaz(0), QStringLiteral("Test ( Тест )"));
+        QVERIFY(FailYazOtcheta.isEmpty());
         QVERIFY(!YazIzm);
+    }
+
+    void refusedFileFallsBackToItsLanguage()
+    {
+        // A damaged file: one error box, then the built-in table of the file's
+        // language number, captions and month names set from it.
+        QStringList bad = testTable();
+        bad[200].clear();
+        writeFile(prog() + "bad.lng", lngBytes(bad));
+        for (int n : {0, 1, 2, 3, 4, 5}) {
+            SbrosYazyka();
+            UstTablicu({});
+            boxes.clear();
+            captions.clear();
+            NomYaz = n;
+            FailYaz = QStringLiteral("bad.lng");
+            ZagrYazik();
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, errorText(201));
+            QVERIFY(FailYaz.isEmpty());
+            QCOMPARE(TekushayaTablica(), vstroennayaIliRus(n));
+            QCOMPARE(MesRod[12], vstroennayaIliRus(n).at(341));
+            QCOMPARE(ZagolovokProg, vstroennayaIliRus(n).at(390));
+            QVERIFY(!captions.isEmpty());
+        }
+    }
+
+    void generatedLanguageFileEqualsTable()
+    {
+        // The file the build writes: every line of the Russian table, empty texts as the
+        // placeholder; it passes the loader's checks and gives the table back.
+        const QStringList rus = VstroennayaTablica(0);
+        const QByteArray b = TekstYazFaila(rus);
+        QVERIFY(b.startsWith("\xFF\xFE"));
+        QVERIFY(b.endsWith(QByteArray("\r\0\n\0", 4)));
+        QStringList t;
+        int plohaya = -1;
+        QVERIFY(RazobratYazFail(b, t, plohaya));
+        QCOMPARE(t.size(), kStrokYazyka);
+        int zapolnitelei = 0;
+        for (int i = 0; i < kStrokYazyka; ++i) {
+            if (rus[i].isEmpty()) {
+                QCOMPARE(t[i], QString(QChar(kZapolnitel)));
+                ++zapolnitelei;
+            } else {
+                QCOMPARE(t[i], rus[i]);
+            }
+        }
+        QCOMPARE(zapolnitelei, 22);
+        // Loaded as the language file, it sets the same captions as the built-in table.
+        ZagrYazik();
+        const auto vstroennye = captions;
+        captions.clear();
+        writeFile(prog() + "VestSI23_rus.lng", b);
+        FailYaz = QStringLiteral("VestSI23_rus.lng");
+        ZagrYazik();
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(FailYaz, QStringLiteral("VestSI23_rus.lng"));
+        QCOMPARE(TekushayaTablica(), t);
+        QCOMPARE(captions, vstroennye);
+    }
+
+    void monthsAndWeekdaysFromTable()
+    {
+        // Dates in words and the status clock take the names of the loaded table.
+        UstIstochnikVremeni([] { return VDni(QDateTime(QDate(2026, 1, 5), QTime(9, 7, 3))); });
+        writeFile(prog() + "t.lng", lngBytes(testTable()));
+        FailYaz = QStringLiteral("t.lng");
+        ZagrYazik();
+        QCOMPARE(MesRod[1], QStringLiteral("T330"));
+        QCOMPARE(MesIm[12], QStringLiteral("T353"));
+        QCOMPARE(MesPredl[6], QStringLiteral("T359"));
+        QCOMPARE(DniNedeli[7], QStringLiteral("T372"));
+        QCOMPARE(DataPropisyu(), QStringLiteral("5 T330 2026 T425"));
+        QCOMPARE(TekstStatusa(), QStringLiteral(" T329  T366  5 T330 2026 T425  09:07:03"));
+        FailYaz.clear();
+        ZagrYazik();
+        QCOMPARE(TekstStatusa(), QStringLiteral(" Сегодня  понедельник  5 января 2026 года  09:07:03"));
+        UstIstochnikVremeni({});
+    }
+
+    void buttonsFollowTheTable()
+    {
+        // Yes/No/OK from the skin set of the language (Russian words where the language
+        // has no set of its own); Cancel, Save and the file-name label from the table.
+        ZagrYazik();
+        platform::ButtonTexts k = platform::buttonTexts();
+        QCOMPARE(k.yes, QStringLiteral("&Да"));
+        QCOMPARE(k.no, QStringLiteral("&Нет"));
+        QCOMPARE(k.cancel, QStringLiteral("Отмена"));
+        QCOMPARE(k.save, QStringLiteral("Сохранить"));
+        QCOMPARE(k.fileName, QStringLiteral("Имя файла:"));
+        QVERIFY(!k.open.isEmpty() && !k.lookIn.isEmpty() && !k.fileType.isEmpty() && !k.ok.isEmpty());
+
+        writeFile(prog() + "t.lng", lngBytes(testTable()));
+        struct Case { int nom; const char *yes; };
+        const Case cases[] = {{0, "&Да"}, {1, "&Так"}, {2, "&Да"}, {3, "&Так"}};
+        for (const Case &c : cases) {
+            NomYaz = c.nom;
+            FailYaz = QStringLiteral("t.lng");
+            ZagrYazik();
+            k = platform::buttonTexts();
+            QCOMPARE(k.yes, QString::fromUtf8(c.yes));
+            QCOMPARE(k.cancel, QStringLiteral("T122"));
+            QCOMPARE(k.save, QStringLiteral("T12"));
+            QCOMPARE(k.fileName, QStringLiteral("T129:"));
+        }
+        QCOMPARE(KodYazykaQt(0, kSkinTekstyUkr), QStringLiteral("ru"));
+        QCOMPARE(KodYazykaQt(1, kSkinTekstyRus), QStringLiteral("uk"));
+        QCOMPARE(KodYazykaQt(2, kSkinTekstyRus), QStringLiteral("uz"));
+        QCOMPARE(KodYazykaQt(3, kSkinTekstyRus), QStringLiteral("be"));
+        QCOMPARE(KodYazykaQt(4, kSkinTekstyUkr), QStringLiteral("uk"));
+        QCOMPARE(KodYazykaQt(5, kSkinTekstyRus), QStringLiteral("ru"));
     }
 
     void exceptionInCaptionStepClearsFlag()

@@ -129,6 +129,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a"))));
         QVERIFY(!CreateLink(work, exe, QStringLiteral("x"), QString()));
     }
+
+    void shellOpenIsSeenByTests()
+    {
+        // In process the handler sees the request; out of process the log does, and
+        // nothing is started either way.
+        QList<QUrl> seen;
+        platform::setShellOpenHandler([&seen](const QUrl &u) { seen << u; });
+        platform::shellOpen(QUrl::fromLocalFile(QStringLiteral("/opt/Весталон/Vest_help23.html")));
+        platform::setShellOpenHandler({});
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].toLocalFile(), QStringLiteral("/opt/Весталон/Vest_help23.html"));
+
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("shell.log"));
+        qputenv("VESTLN_SHELL_LOG", log.toUtf8());
+        platform::shellOpen(QUrl::fromLocalFile(QStringLiteral("/opt/Весталон/Vest_help23.html")));
+        platform::shellOpen(QUrl(QStringLiteral("http://example.org/vestalon23.html")));
+        qunsetenv("VESTLN_SHELL_LOG");
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("/opt/Весталон/Vest_help23.html\nhttp://example.org/vestalon23.html\n"));
+    }
 };
 
 QTEST_MAIN(TestShell)
