@@ -22,10 +22,11 @@
 namespace {
 
 // While it lives, the user's input goes nowhere: the gauge lets the event queue run,
-// and nothing may start another command in the middle of the clean-up.
+// and nothing may start another command in the middle of the clean-up. A box that
+// the work itself shows on top of the window still takes its answer.
 class BlokVvoda : public QObject {
 public:
-    BlokVvoda()
+    explicit BlokVvoda(QWidget *okno) : okno_(okno)
     {
         if (qApp)
             qApp->installEventFilter(this);
@@ -39,6 +40,9 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != okno_)
+            return QObject::eventFilter(o, e);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -54,6 +58,9 @@ protected:
             return QObject::eventFilter(o, e);
         }
     }
+
+private:
+    QWidget *okno_;
 };
 
 } // namespace
@@ -72,14 +79,11 @@ void TAForm5::Button_ClearBDClick()
     const int d = DateEdit_ClearBD->date();
     const bool sDnem = d > 9999;
     QStringList sboi;
+    QString oshibka;
     {
-        BlokVvoda blok;
+        BlokVvoda blok(this);
         if (RezhimBD == 2) {
-            QString o;
-            if (!OchistitBD(Soedinenie1(), d, &sboi, &o)) {
-                Okno_mbOk(o, true);
-                return;
-            }
+            OchistitBD(Soedinenie1(), d, &sboi, &oshibka);
         } else {
             if (SpisIstor.empty())
                 ZagrIstor();
@@ -100,6 +104,10 @@ void TAForm5::Button_ClearBDClick()
                 FlagIzmen = false;
             }
         }
+    }
+    if (!oshibka.isEmpty()) {
+        Okno_mbOk(oshibka, true);
+        return;
     }
     if (!sboi.isEmpty())
         Okno_mbOk(QStringLiteral("Не выполнено (изменения отменены):") + QLatin1Char('\r') + kPole15

@@ -431,6 +431,22 @@ RekvizityMesta rekvizity(const std::array<QLineEdit *, 18> &e, const QPlainTextE
 
 } // namespace
 
+bool TAForm5::zapisPolzovatelya(int rolIliId, const QString &hranimyiParol, ZapisPolzovatelya &p) const
+{
+    p.prava = UstanPrava(rolIliId);
+    p.vremya = TekVremya();
+    p.fioKr = UdalKavychki(Edit_U_FIOKr->text());
+    p.fio = UdalKavychki(Edit_U_FIO->text());
+    p.dolzn = UdalKavychki(Edit_U_Dolz->text());
+    p.polnDolz = UdalKavychki(Edit_U_DolzPoln->text());
+    p.tel = UdalKavychki(Edit_U_Tel->text());
+    if (!HranimyiParol(Edit_U_Parol->text(), hranimyiParol, p.parol)) {
+        oshibkaBD(QStringLiteral("Не удалось защитить пароль."));
+        return false;
+    }
+    return true;
+}
+
 void TAForm5::DobavZavod(QTreeWidgetItem *parent, int icon)
 {
     const RekvizityMesta t = rekvizity(MestoEdity, Memo_M_Prim);
@@ -506,20 +522,12 @@ void TAForm5::Button_PrimSPClick()
         if (!uzel(TekUzelSP->ID))
             return;
         if (u.est && u.priznak == 2) {
+            const int rol = RadioButton_Pr1->isChecked() ? 4 : 5;
             ZapisPolzovatelya p;
-            p.rol = RadioButton_Pr1->isChecked() ? 4 : 5;
-            p.prava = UstanPrava(p.rol);
-            p.vremya = TekVremya();
-            p.fioKr = fioKr;
-            p.fio = fio;
-            p.dolzn = UdalKavychki(Edit_U_Dolz->text());
-            p.polnDolz = UdalKavychki(Edit_U_DolzPoln->text());
-            p.tel = UdalKavychki(Edit_U_Tel->text());
-            p.skin = NomSkin;
-            if (!HranimyiParol(Edit_U_Parol->text(), QString(), p.parol)) {
-                oshibkaBD(QStringLiteral("Не удалось защитить пароль."));
+            if (!zapisPolzovatelya(rol, QString(), p))
                 return;
-            }
+            p.rol = rol;
+            p.skin = NomSkin;
             int idU = 0, idSP = 0;
             if (!DobavitPolzovatelya(Soedinenie1(), p, TekUzelSP->ID, u.poz, idU, idSP, &o)) {
                 oshibkaBD(o);
@@ -574,17 +582,8 @@ void TAForm5::SP_KorrektClick()
             return;
         }
         ZapisPolzovatelya p;
-        p.prava = UstanPrava(u.idMU);
-        p.vremya = TekVremya();
-        p.fioKr = fioKr;
-        p.fio = fio;
-        p.dolzn = UdalKavychki(Edit_U_Dolz->text());
-        p.polnDolz = UdalKavychki(Edit_U_DolzPoln->text());
-        p.tel = UdalKavychki(Edit_U_Tel->text());
-        if (!HranimyiParol(Edit_U_Parol->text(), ZapomnParol, p.parol)) {
-            oshibkaBD(QStringLiteral("Не удалось защитить пароль."));
+        if (!zapisPolzovatelya(u.idMU, ZapomnParol, p))
             return;
-        }
         if (!IzmenitPolzovatelya(Soedinenie1(), u.idMU, p, &o)) {
             oshibkaBD(o);
             return;

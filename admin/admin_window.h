@@ -31,6 +31,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ModelSpiska;
+struct ZapisPolzovatelya;
 class ColorBox;
 class QHBoxLayout;
 namespace report {
@@ -235,6 +236,9 @@ private:
     void postroitGlobalnye();
     void postroitLog();
     void postroitDopOtchety(QHBoxLayout *ryad);
+    // A user's row from the user page; false (after the box) when no hash of the
+    // password could be made.
+    bool zapisPolzovatelya(int rolIliId, const QString &hranimyiParol, ZapisPolzovatelya &p) const;
     bool podpisi();             // creation step 7; false when a text failed
     void podskazki();           // creation step 8
     void postroitDerevo();      // creation step 4, network mode

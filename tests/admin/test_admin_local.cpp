@@ -6,6 +6,8 @@
 #include "admin/admin_state.h"
 #include "admin/admin_window.h"
 #include "admin/color_box.h"
+#include "admin/support_admin.h"
+#include "core/action_log.h"
 #include "core/admin_params.h"
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -33,26 +35,13 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
 
-QByteArray zapisLoga(double t, const QByteArray &comp, const QByteArray &polz, int kod)
+QByteArray zapisLoga(double t, const QString &comp, const QString &polz, int kod)
 {
-    QByteArray b(8, 0);
-    qToLittleEndian(t, b.data());
-    for (const QByteArray &s : {comp, polz}) {
-        char n[4];
-        qToLittleEndian(qint32(s.size() + 1), n);
-        b.append(n, 4);
-        b.append(char(s.size()));
-        b.append(s);
-    }
-    char k[4];
-    qToLittleEndian(qint32(kod), k);
-    b.append(k, 4);
-    return b;
+    return ZapisLogBaity({t, comp, polz, kod});
 }
 
 void spr(int kind, int id, const QString &name)
@@ -79,17 +68,14 @@ AListSI &instrument(int id)
 class TestAdminLocal : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QStringList boxes;
-    QList<platform::Answer> answers;
-    QStringList inputs;
+    OtvetyDialogov dlg;
+    QStringList &boxes = dlg.boxes;
+    QList<platform::Answer> &answers = dlg.answers;
+    QStringList &inputs = dlg.inputs;
     int saves = 0;
     int autosaveSwitches = 0;
     bool autosaveOn = true;
 
-    platform::Answer answer()
-    {
-        return answers.isEmpty() ? platform::Answer::Ok : answers.takeFirst();
-    }
     // Chooses a kind in the reference tab as the user does.
     void chooseKind(TAForm5 &f, const QString &caption)
     {
@@ -116,22 +102,10 @@ private slots:
         ZapolnPolya();
         RezhimBD = 0;
         PutProg = dir.path() + QLatin1Char('/');
-        boxes.clear();
-        answers.clear();
-        inputs.clear();
         saves = 0;
         autosaveSwitches = 0;
         autosaveOn = true;
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r.text.trimmed();
-            return answer();
-        });
-        platform::setInputHandler([this](const platform::InputRequest &, QString *a) {
-            if (inputs.isEmpty())
-                return false;
-            *a = inputs.takeFirst();
-            return true;
-        });
+        dlg.ustanovit();
         uiHooks().taimerAvtoSohr = [this](bool on) {
             ++autosaveSwitches;
             const bool was = autosaveOn;
@@ -144,8 +118,7 @@ private slots:
     }
     void cleanup()
     {
-        platform::setDialogHandler({});
-        platform::setInputHandler({});
+        OtvetyDialogov::snyat();
         report::ReportObject::setDesignHook({});
         report::ReportObject::setPreviewHook({});
         uiHooks() = {};
@@ -347,7 +320,7 @@ private slots:
     {
         QFile lf(PutProg + "log.ini");
         QVERIFY(lf.open(QIODevice::WriteOnly));
-        lf.write(zapisLoga(45000.5, "PC1", "\xC1\xE5\xEB\xEE\xE2", 0) + zapisLoga(45001.5, "PC2", "A", 8)
+        lf.write(zapisLoga(45000.5, "PC1", QStringLiteral("Белов"), 0) + zapisLoga(45001.5, "PC2", "A", 8)
                  + zapisLoga(60000, "PC3", "B", 1) + zapisLoga(45002, "PC4", "C", 1));
         lf.close();
         int previews = 0;

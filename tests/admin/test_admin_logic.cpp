@@ -23,21 +23,9 @@
 
 namespace {
 
-QByteArray zapis(double t, const QByteArray &comp, const QByteArray &polz, int kod)
+QByteArray zapis(double t, const QString &comp, const QString &polz, int kod)
 {
-    QByteArray b(8, 0);
-    qToLittleEndian(t, b.data());
-    for (const QByteArray &s : {comp, polz}) {
-        char n[4];
-        qToLittleEndian(qint32(s.size() + 1), n);
-        b.append(n, 4);
-        b.append(char(s.size()));
-        b.append(s);
-    }
-    char k[4];
-    qToLittleEndian(qint32(kod), k);
-    b.append(k, 4);
-    return b;
+    return ZapisLogBaity({t, comp, polz, kod});
 }
 
 void zapisatFail(const QString &put, const QByteArray &b)
@@ -199,7 +187,7 @@ private slots:
     void localLogReadingRules()
     {
         QByteArray b;
-        b += zapis(45000.25, "PC1", "\xC8\xE2\xE0\xED\xEE\xE2", 0);   // listed
+        b += zapis(45000.25, "PC1", QStringLiteral("Иванов"), 0);   // listed
         b += zapis(40000, "PC1", "A", 1);                              // exactly 40000: dropped, reading goes on
         b += zapis(45001, "", "A", 2);                                 // no computer: dropped
         b += zapis(45002, "PC2", "B", 12);                             // code 12: empty text
@@ -293,8 +281,9 @@ private slots:
 
     void logRewriteKeepsLaterRecordsUnchanged()
     {
-        const QByteArray a = zapis(44000, "PC\x98", "A", 0);   // a byte no code point maps back
-        const QByteArray b = zapis(45500, "PC\x98", "B", 1);
+        // A byte no code point maps back: the record must be kept as it lies.
+        const QByteArray a = zapis(44000, "PC?", "A", 0).replace("PC?", "PC\x98");
+        const QByteArray b = zapis(45500, "PC?", "B", 1).replace("PC?", "PC\x98");
         zapisatFail(PutProg + "log.ini", a + b + a.left(5));
         zapisatFail(PutProg + "log.tmp", "leftover");   // an old temporary file changes nothing
         QString o;

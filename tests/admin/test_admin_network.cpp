@@ -6,6 +6,7 @@
 #include "admin/admin_state.h"
 #include "admin/admin_window.h"
 #include "admin/color_box.h"
+#include "admin/support_admin.h"
 #include "core/admin_params.h"
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -17,6 +18,7 @@
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/support_firebird.h"
+#include "core/ui_hooks.h"
 #include "platform/date_edit.h"
 #include "platform/dialogs.h"
 #include "platform/password_hash.h"
@@ -40,9 +42,10 @@
 class TestAdminNetwork : public QObject {
     Q_OBJECT
     fbtest::Peer peer;
-    QStringList boxes;
-    QList<platform::Answer> answers;
-    QStringList inputs;
+    OtvetyDialogov dlg;
+    QStringList &boxes = dlg.boxes;
+    QList<platform::Answer> &answers = dlg.answers;
+    QStringList &inputs = dlg.inputs;
 
     static int ins(const QString &sql, const QVariantList &p = {})
     {
@@ -111,25 +114,12 @@ private slots:
         OtkrSoedinenie();
         IDPolz = 3;
         RolPolz = 3;
-        boxes.clear();
-        answers.clear();
-        inputs.clear();
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r.text.trimmed();
-            return answers.isEmpty() ? platform::Answer::Ok : answers.takeFirst();
-        });
-        platform::setInputHandler([this](const platform::InputRequest &, QString *a) {
-            if (inputs.isEmpty())
-                return false;
-            *a = inputs.takeFirst();
-            return true;
-        });
+        dlg.ustanovit();
         svyazAdmin() = {};
     }
     void cleanup()
     {
-        platform::setDialogHandler({});
-        platform::setInputHandler({});
+        OtvetyDialogov::snyat();
         report::ReportObject::setDesignHook({});
         ZakrSoedinenie();
     }
@@ -536,12 +526,21 @@ private slots:
         UstIstochnikVremeni([] { return 45600.5; });
         TAForm5 f;
         f.show();
+        // A click while the gauge runs goes nowhere.
+        int klikov = 0;
+        uiHooks().gaugeShag = [&] {
+            if (klikov++ == 0)
+                QTest::mouseClick(f.Button_PrimGN, Qt::LeftButton);
+        };
         f.DateEdit_ClearBD->setDate(d);
         QVERIFY(f.Button_ClearBD->isEnabled() && f.Button_VostanovBD->isEnabled());
         answers << platform::Answer::Yes;
         f.Button_ClearBD->click();
         QCOMPARE(boxes.last(), QStringLiteral("Очистка Базы Данных окончена. Необходимо перезагрузить программу."));
         QVERIFY(!f.ZavershitProgrammu);   // network mode goes on
+        uiHooks().gaugeShag = {};
+        QVERIFY(klikov > 0);
+        QVERIFY(f.isVisible());           // the click on Apply was not taken
         QCOMPARE(boxes.size(), 2);        // the question and the end: no statement failed
 
         QList<int> ost;

@@ -1,47 +1,17 @@
 #include "support/program_run.h"
 
+#include "core/action_log.h"
+
 #include <QFile>
-#include <QtEndian>
 #include <QtTest>
 
 using progtest::ProgramRun;
 
 namespace {
 
-QByteArray zapisLoga(double t, const QByteArray &comp, const QByteArray &polz, int kod)
+QByteArray zapisLoga(double t, const QString &comp, const QString &polz, int kod)
 {
-    QByteArray b(8, 0);
-    qToLittleEndian(t, b.data());
-    for (const QByteArray &s : {comp, polz}) {
-        char n[4];
-        qToLittleEndian(qint32(s.size() + 1), n);
-        b.append(n, 4);
-        b.append(char(s.size()));
-        b.append(s);
-    }
-    char k[4];
-    qToLittleEndian(qint32(kod), k);
-    b.append(k, 4);
-    return b;
-}
-
-// The times of the records of a log file.
-QList<double> vremenaLoga(const QString &put)
-{
-    QFile f(put);
-    QList<double> v;
-    if (!f.open(QIODevice::ReadOnly))
-        return v;
-    const QByteArray b = f.readAll();
-    qsizetype p = 0;
-    while (p + 8 <= b.size()) {
-        v << qFromLittleEndian<double>(b.constData() + p);
-        p += 8;
-        for (int i = 0; i < 2 && p + 4 <= b.size(); ++i)
-            p += 4 + qFromLittleEndian<qint32>(b.constData() + p);
-        p += 4;
-    }
-    return v;
+    return ZapisLogBaity({t, comp, polz, kod});
 }
 
 } // namespace
@@ -103,9 +73,10 @@ private slots:
         QVERIFY2(run.waitForExit(30000), "the program did not end after the local clean-up");
         QCOMPARE(run.exitCode(), 0);
         // The 2010 event is gone; the start and the exit of this run are there.
-        const QList<double> t = vremenaLoga(run.path(QStringLiteral("log.ini")));
-        QCOMPARE(t.size(), 2);
-        QVERIFY(t[0] > 42000 && t[1] >= t[0]);
+        const auto z = ChitatLog(run.path(QStringLiteral("log.ini")));
+        QCOMPARE(int(z.size()), 2);
+        QVERIFY(z[0].vremya > 42000 && z[1].vremya >= z[0].vremya);
+        QCOMPARE(z[1].kod, 1);
         QVERIFY(QFileInfo(run.path(QStringLiteral("nastr.ini"))).size() > 0);
     }
 };
