@@ -478,9 +478,15 @@ void TAForm5::DobavZavod(QTreeWidgetItem *parent, int icon)
 
 void TAForm5::Button_PrimSPClick()
 {
-    // The mode at entry: selecting a node below resets RezhimSP, and that must not
-    // make this Apply edit the node it selected.
+    // The mode at entry: selecting a node below resets RezhimSP. Without an add
+    // pending, Apply edits the node the user is looking at; the re-selection by name
+    // belongs to the adds only (it would put another node under the edit, and the
+    // edits typed would be lost).
     const int rezhim = RezhimSP;
+    if (rezhim == 0) {
+        SP_KorrektClick();
+        return;
+    }
     QString o;
     UzelStruktury u;
     auto uzel = [&](int id) {
@@ -557,8 +563,6 @@ void TAForm5::Button_PrimSPClick()
             TreeView_STRPR->setFocus();
             break;
         }
-    if (rezhim == 0)
-        SP_KorrektClick();
     RezhimSP = 0;
 }
 

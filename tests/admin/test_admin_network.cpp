@@ -26,6 +26,7 @@
 #include "report/report.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,8 @@
 class TestAdminNetwork : public QObject {
     Q_OBJECT
     fbtest::Peer peer;
+    QString obrazec;   // a database with the schema, copied for each test
+    int nomer = 0;
     OtvetyDialogov dlg;
     QStringList &boxes = dlg.boxes;
     QList<platform::Answer> &answers = dlg.answers;
@@ -99,7 +102,13 @@ class TestAdminNetwork : public QObject {
     }
 
 private slots:
-    void initTestCase() { VESTLN_REQUIRE_FIREBIRD(peer); }
+    void initTestCase()
+    {
+        VESTLN_REQUIRE_FIREBIRD(peer);
+        QString err;
+        obrazec = fbtest::createSchemaDatabase(peer, QStringLiteral("admin"), &err);
+        QVERIFY2(!obrazec.isEmpty(), qPrintable(err));
+    }
 
     void init()
     {
@@ -107,9 +116,11 @@ private slots:
         SbrosSostoyaniyaAdm();
         UstTablicu(VstroennayaTablica(0));
         ZapolnPolya();
-        QString err;
-        const QString path = fbtest::createSchemaDatabase(peer, QStringLiteral("admin"), &err);
-        QVERIFY2(!path.isEmpty(), qPrintable(err));
+        // The server has the file to itself again once nobody is attached: a copy is a
+        // fresh database, made much faster than running the schema again.
+        const QString path = obrazec + QStringLiteral(".%1.fdb").arg(++nomer);
+        QVERIFY(QFile::copy(obrazec, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         fbtest::useDatabase(peer, path);
         OtkrSoedinenie();
         IDPolz = 3;
@@ -204,6 +215,12 @@ private slots:
         QCOMPARE(kol(QStringLiteral("select PRAVA from USERS where ID_U=3")), 2147483647);
         QCOMPARE(val(QStringLiteral("select TEL from USERS where ID_U=3")).toString(), QStringLiteral("12-34"));
         QCOMPARE(val(QStringLiteral("select PAROL from USERS where ID_U=3")).toString(), parol);
+        // Apply without a pending add edits the node shown, also when the place edits
+        // name another node.
+        f.Edit_U_Dolz->setText(QStringLiteral("Главный метролог"));
+        f.Button_PrimSP->click();
+        QCOMPARE(val(QStringLiteral("select DOLZN from USERS where ID_U=3")).toString(), QStringLiteral("Главный метролог"));
+        QCOMPARE(f.TreeView_STRPR->currentItem(), adm);
         // Editing accepts any non-empty names; an empty one is refused.
         f.Edit_U_FIOKr->setText(QStringLiteral("А"));
         f.Edit_U_FIO->clear();
