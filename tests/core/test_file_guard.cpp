@@ -122,21 +122,12 @@ class TestFileGuard : public QObject {
 private slots:
     void init()
     {
-        prog_ = dir_.path() + QStringLiteral("/t%1/").arg(QRandomGenerator::global()->generate());
-        QDir().mkpath(prog_);
-        SbrosSostoyaniya();
-        SbrosNastroek();
-        UstTablicu(VstroennayaTablica(0));
-        ZapolnPolya();
-        PutProg = prog_;
+        prog_ = NovayaPapkaProgrammy(dir_.path(), boxes_);
         PutFiles = prog_ + QStringLiteral("files");
         TekPapka = prog_;
         ImyaComp = QStringLiteral("ST-1");
         Isp_zvuk = 0;
         IspParol = 0;
-        UstIstochnikVremeni([] { return 45366.5; });
-        boxes_.clear();
-        ZapisyvatOkna(boxes_);
         danHooks() = DanHooks{};
         NastrHooks &h = nastrHooks();
         h = NastrHooks{};
