@@ -315,6 +315,27 @@ private slots:
         QCOMPARE(imenaVFaile(dan()), imenaVFaile(drugoi));
     }
 
+    void networkModeLeavesABarredLocalCopy()
+    {
+        // In network mode danie.vn2 is the local copy: one that could not be read stays as
+        // it is, while the server still gets the changes.
+        registr();
+        PisatFail(dan(), QByteArray(70, 'z'));
+        start();
+        RezhimBD = 2;
+        ZapuskGotov = true;
+        int naServer = 0;
+        danHooks().sohrVseBD = [&naServer] { ++naServer; };
+        SpisSI.push_back(NovayaKopiyaSI(pribor(0, QStringLiteral("новый"))));
+        FlagIzmen = true;
+        boxes_.clear();
+        QVERIFY(SohrVse(true));
+        QCOMPARE(naServer, 1);
+        QVERIFY(boxes_.isEmpty());
+        QCOMPARE(ChitatFail(dan()), QByteArray(70, 'z'));
+        QVERIFY(!QFileInfo::exists(res()));
+    }
+
     void oversizedFilesAreRefusedBeforeReading()
     {
         // Sparse files far beyond any the program writes: refused at once, nothing read
