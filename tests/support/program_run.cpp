@@ -242,7 +242,9 @@ bool ProgramRun::writeNetworkSettings(const PeerDatabase &db, const std::functio
 
 bool ProgramRun::writeLanguage(int number)
 {
-    QFile::remove(path(QStringLiteral("yazik.txt")));   // never through a link to the built folder
+    // The laid-out file is a hard link into the build's program folder: a new file of
+    // its own, never a write through the link.
+    QFile::remove(path(QStringLiteral("yazik.txt")));
     QFile f(path(QStringLiteral("yazik.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
