@@ -40,6 +40,7 @@ private slots:
     {
         ProgramRun run;
         QVERIFY2(run.isValid(), qPrintable(run.errorText()));
+        QVERIFY(run.writeLanguage(0));   // Russian, whatever the program folder was left with
         // An event of 2010 that the clean-up drops.
         QFile lf(run.path(QStringLiteral("log.ini")));
         QVERIFY(lf.open(QIODevice::WriteOnly));
