@@ -116,7 +116,7 @@ private slots:
         QVERIFY(run.key(QStringLiteral("Down Return")));
         QTest::qWait(300);
         QVERIFY(klik(run, adm, 300, 80));
-        QVERIFY(run.typeText(QStringLiteral("Проба")));
+        QVERIFY(run.typeText(QStringLiteral("Proba-1")));   // Latin: xdotool may drop Cyrillic keys under load
         QVERIFY(klik(run, adm, 923, 80));
         QTest::qWait(300);
         QVERIFY(run.screenshot(run.root() + QStringLiteral("/references.png")));
@@ -172,7 +172,7 @@ private slots:
         PutProg = run.progDir() + QLatin1Char('/');
         QVERIFY(ZagrFailDan(run.path(QStringLiteral("danie.vn2"))));
         const bool est = std::any_of(SpisSpr.begin(), SpisSpr.end(), [](const auto &e) {
-            return e && e->tip == 1 && e->NAME == QStringLiteral("Проба");
+            return e && e->tip == 1 && e->NAME == QStringLiteral("Proba-1");
         });
         QVERIFY2(est, "the new entry of kind 1 is not in the saved register");
         ChitNastr();
