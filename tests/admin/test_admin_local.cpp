@@ -77,21 +77,8 @@ class TestAdminLocal : public QObject {
     bool autosaveOn = true;
 
     // Chooses a kind in the reference tab as the user does.
-    void chooseKind(TAForm5 &f, const QString &caption)
-    {
-        QTRY_VERIFY(f.ComboBox_TipSpr->count() > 0);
-        const int i = f.ComboBox_TipSpr->findText(caption);
-        QVERIFY(i >= 0);
-        f.ComboBox_TipSpr->setCurrentIndex(i);
-        f.ComboBox_TipSprChange();
-    }
-    QStringList names() const
-    {
-        QStringList l;
-        for (const auto &e : SpisSprAdm)
-            l << e->NAME;
-        return l;
-    }
+    void chooseKind(TAForm5 &f, const QString &caption) { VybratVid(f, caption); }
+    QStringList names() const { return ImenaVkladki(); }
 
 private slots:
     void init()
