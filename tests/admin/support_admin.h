@@ -3,6 +3,7 @@
 // texts its input boxes receive.
 #include "admin/admin_state.h"
 #include "admin/admin_window.h"
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 
 #include <QComboBox>
@@ -54,4 +55,15 @@ inline QStringList ImenaVkladki()
     for (const auto &e : SpisSprAdm)
         l << e->NAME;
     return l;
+}
+
+// A reference entry of the local lists, as the data file would have brought it.
+inline void spr(int kind, int id, const QString &name)
+{
+    auto e = std::make_unique<AListSpr>();
+    e->tip = uint8_t(kind);
+    e->ID = id;
+    e->NAME = name;
+    SpisSpr.push_back(std::move(e));
+    PoslIDSpr = std::max(PoslIDSpr, id);
 }

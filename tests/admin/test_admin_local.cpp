@@ -44,16 +44,6 @@ QByteArray zapisLoga(double t, const QString &comp, const QString &polz, int kod
     return ZapisLogBaity({t, comp, polz, kod});
 }
 
-void spr(int kind, int id, const QString &name)
-{
-    auto e = std::make_unique<AListSpr>();
-    e->tip = uint8_t(kind);
-    e->ID = id;
-    e->NAME = name;
-    SpisSpr.push_back(std::move(e));
-    PoslIDSpr = std::max(PoslIDSpr, id);
-}
-
 AListSI &instrument(int id)
 {
     auto r = std::make_unique<AListSI>();
