@@ -118,6 +118,10 @@ bool ProgramRun::layOut()
         m_error = QStringLiteral("cannot copy the program folder into ") + progDir();
         return false;
     }
+    // The language choice is shipped from the sources: a run in build/prog may have changed it.
+    const QString yazik = path(QStringLiteral("yazik.txt"));
+    QFile::remove(yazik);
+    QFile::copy(QStringLiteral(VESTLN_SOURCE_DIR "/resources/first_start/yazik.txt"), yazik);
     for (const char *d : {"rt", "cfg", "data", "home", "cache"})
         QDir().mkpath(root() + QLatin1Char('/') + QLatin1String(d));
     QFile::setPermissions(root() + QStringLiteral("/rt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
