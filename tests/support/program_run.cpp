@@ -120,6 +120,16 @@ bool ProgramRun::layOut()
         m_error = QStringLiteral("cannot copy the program folder into ") + progDir();
         return false;
     }
+    // The first-start files as shipped: the built folder's copies may carry what a
+    // user (or an earlier test) chose there.
+    for (const QFileInfo &fi : QDir(QStringLiteral(VESTLN_FIRST_START_DIR)).entryInfoList(QDir::Files)) {
+        const QString target = progDir() + QLatin1Char('/') + fi.fileName();
+        QFile::remove(target);
+        if (!QFile::copy(fi.filePath(), target)) {
+            m_error = QStringLiteral("cannot copy ") + fi.filePath();
+            return false;
+        }
+    }
     for (const char *d : {"rt", "cfg", "data", "home", "cache"})
         QDir().mkpath(root() + QLatin1Char('/') + QLatin1String(d));
     QFile::setPermissions(root() + QStringLiteral("/rt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
