@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -275,4 +276,22 @@ void TAForm2::ListView_SpisFlDblClick()
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(p));
     Zvuk();
+}
+
+void TAForm2::SplitterExH_DokMoved()
+{
+    // The document group snaps to its limits: above 350 it takes 400, below 140 it takes 140.
+    auto *split = findChild<QSplitter *>(QStringLiteral("SplitterExH_Dok"));
+    if (!split || split->count() < 2)
+        return;
+    QList<int> r = split->sizes();
+    const int vsego = r[0] + r[1];
+    int h = r[1];
+    if (h > 350)
+        h = kDokMax;
+    else if (h < kDokMin)
+        h = kDokMin;
+    h = std::min(h, vsego);
+    if (h != r[1])
+        split->setSizes({vsego - h, h});
 }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <functional>
 #include <array>
 #include <memory>
@@ -17,6 +18,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,6 +38,10 @@ class DateEdit;
 // Control tags with a meaning of their own.
 inline constexpr int kTegVladelec = 145;   // every control of the owner page
 inline constexpr int kTegIzmenyaet = 234;  // every control that changes data
+// The photograph's area on the documents page and the document group's height limits.
+inline constexpr QSize kFotoPokaz{220, 165};
+inline constexpr int kDokMin = 140;
+inline constexpr int kDokMax = 400;
 
 class TAForm2 : public QDialog {
     Q_OBJECT
@@ -103,11 +109,17 @@ public:
     void ListClickDan(int stroka, QTableWidget *spisok);
     // The documents tab shown for the first time: the photograph's copy is looked up.
     void PokazFoto();
+    // Shows a picture in Image_B, or the placeholder Image_NotFoto_B for a null one.
+    void PokazatKartinku(const QImage &img);
+    void Image_BDblClick();
+    void SplitterExH_DokMoved();
     void PokazatDokumenty();
     void PokazatIzmerMetl();
     void svyazatVlozheniya();   // the handlers of these groups
     void ListView_SpisFlDblClick();
     void ListView_IzmerColumnClick(int kol);
+    // A range dragged from row `iz` onto row `k` (-1: below the last row).
+    void ListView_IzmerDragDrop(int iz, int k);
     void ListView_MetlColumnClick(int kol);
     void ListView_SpisFlColumnClick(int kol);
 
@@ -156,6 +168,7 @@ public:
     QTableWidget *ListView_Izmer = nullptr, *ListView_Metl = nullptr, *ListView_SpisFl = nullptr,
                  *ListView_Istr = nullptr;
     QAction *PMIstr_OtkatDanSI = nullptr, *PMIstr_Pokz_polnIstr = nullptr;
+    QLabel *Image_B = nullptr, *Image_NotFoto_B = nullptr;
 
     // Control lookups by name.
     QComboBox *kombo(const QString &name) const;
@@ -202,6 +215,8 @@ private:
     bool proverkaPolei();
     bool proverkaDetalei();
     bool ozhidayushieDetali();
+    bool proverkaKodov();          // a typed code that differs from its entry's is refused
+    void kodyVSpravochniki();      // entries without a code take the typed one
     void vladelecVZapis();
     void vZapis();
     void TOvZapis();
@@ -212,6 +227,7 @@ private:
     QWidget *proverkaFokus = nullptr;    // the component under examination
     bool zakryvaetsya = false;
     bool zakryt = false;
+    bool escVSpiske = false;             // the last Esc arrived while a drop-down was open
 };
 
 // Opens the card in the mode RezhimKart, modally; KartSohr tells whether it was applied.

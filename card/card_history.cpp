@@ -9,6 +9,9 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "platform/colorref.h"
+#include "platform/skins.h"
+
+#include <algorithm>
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -42,16 +45,27 @@ void TAForm2::ZapolnitIstr()
     ListView_Istr->setRowCount(int(SpisIstrKart.size()));
     const double sejchas = VDni(QDateTime::currentDateTime());   // colouring: local clock
     const QColor fon = platform::colorFromRef(uint32_t(Color_DniOtkat));
+    // The background is the setting's whatever the skin: the text takes the readable colour.
+    const QColor tekst = platform::contrastRatio(fon, Qt::black) >= platform::contrastRatio(fon, Qt::white)
+                             ? QColor(Qt::black)
+                             : QColor(Qt::white);
     for (int i = 0; i < int(SpisIstrKart.size()); ++i) {
         const QStringList t = TekstyStrokiIstr(*SpisIstrKart[i], i);
         const bool vyd = StrokaIstrVydelena(*SpisIstrKart[i], sejchas);
         for (int k = 0; k < t.size(); ++k) {
             auto *it = new QTableWidgetItem(t[k]);
-            if (vyd)
+            it->setToolTip(t[k]);
+            if (vyd) {
                 it->setBackground(fon);
+                it->setForeground(tekst);
+            }
             ListView_Istr->setItem(i, k, it);
         }
     }
+    // Whole texts where they fit; a wide one is cut at 400 pixels and shows whole as a tooltip.
+    ListView_Istr->resizeColumnsToContents();
+    for (int k = 0; k < ListView_Istr->columnCount(); ++k)
+        ListView_Istr->setColumnWidth(k, std::min(ListView_Istr->columnWidth(k), 400));
 }
 
 int TAForm2::TekStrokaIstr() const

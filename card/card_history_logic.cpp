@@ -305,15 +305,23 @@ bool OtkatLokal(int idSIA, double dtIzm, AListSI &master)
     if (it == SpisIstor.end())
         return false;
     const int idSI = (*it)->ID_SI;
-    const int poz = master.PozLis;
-    KopirZapSI(master, **it, true);
-    master.PozLis = poz;
+    // Only what a state keeps comes back: the ranges, metals, documents and the
+    // creation date stay the instrument's.
+    VosstanovitSostoyanie(master, **it);
+    master.Izm = false;
     SpisIstor.erase(std::remove_if(SpisIstor.begin(), SpisIstor.end(),
                                    [&](const auto &h) {
                                        return !h || h->ID_SIA == idSIA ||
                                               (h->ID_SI == idSI && !(h->DAT_IZM < dtIzm));
                                    }),
                     SpisIstor.end());
+    // The kept copy is what the next save archives: it is now the restored state, not
+    // the undone one.
+    for (auto &k : SpisSIIsh)
+        if (k && k->ID_SI == idSI)
+            KopirZapSI(*k, master, true);
+    // Written now: an emptied list would otherwise be read back from the old file.
+    SohrIstor(true, true);
     return true;
 }
 
@@ -337,6 +345,7 @@ void OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db)
 
 bool OtkatitSostoyanieSI(const AListIstr &s)
 {
+    // With the seconds: two changes within one minute must not look the same.
     const QString data = DataVremyaVStr(s.DT_Izm);
     if (!Okno_mbYes_No(TekstYaz(453) + QStringLiteral(" ") + data + QStringLiteral(" ?"), false))
         return false;

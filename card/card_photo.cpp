@@ -6,19 +6,24 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/db/connection.h"
+#include "core/db/photos.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSaveFile>
+#include <QUrl>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -238,6 +243,8 @@ void TAForm2::Button_FotoSIClick()
     }
     PutFoto = put;
     e->setText(put);
+    // A preview of any picture the chooser offers; only a JPEG can be stored.
+    PokazatKartinku(QImage(put));
     Zvuk();
 }
 
@@ -249,6 +256,7 @@ void TAForm2::SpeedButton_DelFotoSIClick()
         return;
     UdalFoto(*RabZapSI, RezhimBD == 2);
     edit(QStringLiteral("Edit_FotoSI"))->clear();
+    PokazatKartinku(QImage());
     KartIzmen = true;
     Izmeneno();
     Zvuk();
@@ -259,9 +267,69 @@ void TAForm2::PokazFoto()
     if (!RabZapSI)
         return;
     AListSI &r = *RabZapSI;
-    // A photograph kept on the server is read by the network load; only local copies are checked here.
-    if ((r.ID_FOT >= 1 || !r.NameVR_fl.isEmpty()) && !(RezhimBD == 2 && r.ID_FOT > 0))
-        ProveritFoto(r);
+    QImage img;
+    if (RezhimBD == 2 && r.ID_FOT > 0) {
+        QByteArray jpeg;
+        try {
+            if (ChitatFotoBD(Soedinenie1(), r.ID_FOT, jpeg))
+                img.loadFromData(jpeg, "JPEG");
+        } catch (const OshibkaBD &) {
+            // The picture stays as it was; the card goes on without it.
+        }
+    } else if (r.ID_FOT >= 1 || !r.NameVR_fl.isEmpty()) {
+        const QString p = ProveritFoto(r);
+        if (!p.isEmpty())
+            img.load(p);
+    }
+    PokazatKartinku(img);
     FotoKartZagr = true;
     ListClickDan(0, ListView_SpisFl);
+}
+
+void TAForm2::PokazatKartinku(const QImage &img)
+{
+    if (!Image_B || !Image_NotFoto_B)
+        return;
+    if (img.isNull()) {
+        Image_B->clear();
+        Image_B->hide();
+        Image_NotFoto_B->show();
+        return;
+    }
+    Image_B->setPixmap(QPixmap::fromImage(img.scaled(kFotoPokaz, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image_NotFoto_B->hide();
+    Image_B->show();
+}
+
+void TAForm2::Image_BDblClick()
+{
+    if (!RabZapSI)
+        return;
+    AListSI &r = *RabZapSI;
+    const bool set = RezhimBD == 2;
+    if ((set && r.ID_FOT <= 0 && r.NameVR_fl.isEmpty()) || (!set && r.NameVR_fl.isEmpty())) {
+        Button_FotoSIClick();
+        return;
+    }
+    QString put = PutVPapke(BezopImyaFaila(r.NameVR_fl));
+    if (set && r.ID_FOT > 0) {
+        // The server's copy is written where the local one would lie (or under the
+        // photograph's id when the record names no copy).
+        if (put.isEmpty())
+            put = PutVPapke(QStringLiteral("foto_%1.jpg").arg(r.ID_FOT));
+        QByteArray jpeg;
+        try {
+            if (!put.isEmpty() && SozdatPapkuFailov() && ChitatFotoBD(Soedinenie1(), r.ID_FOT, jpeg)) {
+                QSaveFile f(put);
+                if (f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size())
+                    f.commit();
+            }
+        } catch (const OshibkaBD &) {
+            return;
+        }
+    }
+    if (put.isEmpty() || !QFileInfo::exists(put))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(put));
+    Zvuk();
 }

@@ -8,10 +8,10 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "platform/calc_edit.h"
 #include "platform/tag.h"
 
 #include <QComboBox>
-#include <QLocale>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -182,9 +182,7 @@ bool obyazatelnye(TAForm2 *f, int ot, int po, const std::function<bool(int, cons
 bool neChislo(const QString &t)
 {
     bool ok = false;
-    QLocale().toDouble(t.trimmed(), &ok);
-    if (!ok)
-        QLocale::c().toDouble(t.trimmed(), &ok);
+    platform::parseNumber(t, &ok);
     return !ok;
 }
 
@@ -481,4 +479,17 @@ void TAForm2::ListView_MetlColumnClick(int kol)
             ListClickDan(i, ListView_Metl);
             break;
         }
+}
+
+void TAForm2::ListView_IzmerDragDrop(int iz, int k)
+{
+    if (RolPolz != 4 || !RabZapSI || iz < 0 || iz >= int(RabZapSI->Izmer.size()))
+        return;
+    const int n = int(RabZapSI->Izmer.size());
+    const int cel = (k < 0 || k >= n) ? n - 1 : k;
+    PeremestitIzmer(RabZapSI->Izmer, iz, cel);
+    KartIzmen = true;
+    PokazatIzmerMetl();
+    ListClickDan(cel, ListView_Izmer);
+    Izmeneno();
 }

@@ -8,10 +8,12 @@
 #include "core/card_link.h"
 #include "core/clock.h"
 #include "core/common.h"
+#include "core/data_file.h"
 #include "core/db/connection.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/ref_codes.h"
 #include "core/settings.h"
 #include "platform/calc_edit.h"
 #include "platform/dialogs.h"
@@ -72,7 +74,62 @@ bool VvodnoiElement(QWidget *w)
            qobject_cast<platform::CalcEdit *>(w);
 }
 
+// The code/name pairs whose code is typed in the card: kind, code combo, name combo, id field.
+struct ParaKoda {
+    int kind;
+    const char *kod;
+    const char *nazv;
+    int AListSI::*id;
+};
+const ParaKoda kParyKodov[] = {
+    {4, "Combo_KatgC", "Combo_Katg", &AListSI::ID_KTS},
+    {5, "Combo_Vid_IzmC", "Combo_Vid_Izm", &AListSI::ID_VI},
+    {6, "Combo_SferPrimC", "Combo_SferPrim", &AListSI::ID_SP},
+    {15, "Combo_Kod_Pov", "Combo_M_Pov", &AListSI::ID_M_POV},
+};
+
 } // namespace
+
+bool TAForm2::proverkaKodov()
+{
+    for (const ParaKoda &p : kParyKodov) {
+        QComboBox *k = kombo(QString::fromLatin1(p.kod));
+        QComboBox *n = kombo(QString::fromLatin1(p.nazv));
+        if (!k || !n)
+            continue;
+        const int kod = KodSprIzTeksta(k->currentText());
+        const AListSpr *e = NaitiSprPoImeni(p.kind, n->currentText());
+        if (!e || PraviloKodaSpr(e->NOM, kod) != KodSpr::Konflikt)
+            continue;
+        // The entry keeps its code: the typed one would otherwise be lost without a word.
+        pokazatStranicu(TabSheet_Osn);
+        const AListDan *d = PoleDan(platform::tagOf(n) - 1);
+        Okno_mbOk((d ? d->Name : QString()) + QStringLiteral(" \"") + e->NAME + QStringLiteral("\": ") +
+                      QString::number(kod) + QStringLiteral(" ≠ ") + QString::number(e->NOM) + QLatin1Char('.') +
+                      kDvaPerevoda + kPole15 + TekstYaz(434) + kPole15,
+                  true);
+        k->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TAForm2::kodyVSpravochniki()
+{
+    AListSI &r = *RabZapSI;
+    for (const ParaKoda &p : kParyKodov) {
+        QComboBox *k = kombo(QString::fromLatin1(p.kod));
+        QComboBox *n = kombo(QString::fromLatin1(p.nazv));
+        if (!k || !n || KodSprIzTeksta(k->currentText()) <= 0 || UdalKavychki(n->currentText()).isEmpty())
+            continue;
+        IzmSprFlag = false;
+        const int id = NaitiVSpr(uint8_t(p.kind), k->currentText(), n->currentText());
+        if (id > 0)
+            r.*p.id = id;
+        if (IzmSprFlag && RezhimBD == 2)
+            IzmSpr();
+    }
+}
 
 void TAForm2::PrimenitClick()
 {
@@ -453,8 +510,8 @@ void TAForm2::SohrZaps()
     // 6.
     if (RolPolz != 4)
         return;
-    // 7.-10.
-    if (!proverkaPolei() || !proverkaDetalei())
+    // 7.-10., and the codes typed beside reference names.
+    if (!proverkaPolei() || !proverkaDetalei() || !proverkaKodov())
         return;
     // 11.-14.
     if (!ozhidayushieDetali()) {
@@ -471,6 +528,7 @@ void TAForm2::SohrZaps()
     // 16.-19.
     vladelecVZapis();
     vZapis();
+    kodyVSpravochniki();
     TOvZapis();
     r.DAT_IZM = stamp;
     if (RezhimKart != 1) {

@@ -1,4 +1,5 @@
 // The card window: its controls, its creation steps, show and close.
+#include "card/card_attach.h"
 #include "card/card_form.h"
 #include "card/card_logic.h"
 #include "card/card_pending.h"
@@ -15,6 +16,7 @@
 #include "platform/calc_edit.h"
 #include "platform/colorref.h"
 #include "platform/date_edit.h"
+#include "platform/icons.h"
 #include "platform/tag.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -99,6 +103,8 @@ TAForm2::TAForm2(QWidget *parent) : QDialog(parent)
     setModal(true);
     postroit();
     svyazat();
+    // Sees each Esc before the shortcut does, while a drop-down may still be open.
+    qApp->installEventFilter(this);
 }
 
 TAForm2::~TAForm2()
@@ -367,6 +373,15 @@ void TAForm2::postroitOsnovnuyu(QWidget *str)
     auto *izm = sdelat<QGroupBox>(vnutri, "GroupBox_Izmer", 0);
     auto *il = new QGridLayout(izm);
     ListView_Izmer = spisok(izm, "ListView_Izmer", 6);
+    ListView_Izmer->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("№")));
+    // Rows are reordered by dragging them within the list.
+    ListView_Izmer->setDragEnabled(true);
+    ListView_Izmer->setAcceptDrops(true);
+    ListView_Izmer->viewport()->setAcceptDrops(true);
+    ListView_Izmer->setDragDropMode(QAbstractItemView::DragDrop);
+    ListView_Izmer->setDefaultDropAction(Qt::MoveAction);
+    ListView_Izmer->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView_Izmer->viewport()->installEventFilter(this);
     il->addWidget(ListView_Izmer, 0, 0, 1, 8);
     const char *izmKombo[] = {"Combo_NamPar", "Combo_NP", "Combo_VP", "Combo_EI", "Combo_KT"};
     for (int i = 0; i < 5; ++i)
@@ -428,19 +443,51 @@ void TAForm2::postroitTO(QWidget *str)
 
 void TAForm2::postroitFaily(QWidget *str)
 {
-    // Photograph and documents: the controls their own code works on.
+    // Photograph above, documents below, the splitter between them.
     auto *v = new QVBoxLayout(str);
-    auto *foto = sdelat<QGroupBox>(str, "GroupBox_Foto", 0);
-    auto *fl = new QHBoxLayout(foto);
+    auto *split = new QSplitter(Qt::Vertical, str);
+    split->setObjectName(QStringLiteral("SplitterExH_Dok"));
+    split->setChildrenCollapsible(false);
+    v->addWidget(split);
+    auto *foto = sdelat<QGroupBox>(split, "GroupBox_Foto", 0);
+    auto *fg = new QGridLayout(foto);
+    auto *kartinka = new QWidget(foto);
+    kartinka->setFixedSize(kFotoPokaz);
+    auto *kl = new QHBoxLayout(kartinka);
+    kl->setContentsMargins(0, 0, 0, 0);
+    Image_B = sdelat<QLabel>(kartinka, "Image_B", 0);
+    Image_B->setAlignment(Qt::AlignCenter);
+    Image_B->hide();
+    Image_NotFoto_B = sdelat<QLabel>(kartinka, "Image_NotFoto_B", 0);
+    Image_NotFoto_B->setAlignment(Qt::AlignCenter);
+    Image_NotFoto_B->setFrameShape(QFrame::StyledPanel);
+    Image_NotFoto_B->setPixmap(platform::ikonka(platform::kKartinkaNetFoto).pixmap(64, 64));
+    for (QLabel *l : {Image_B, Image_NotFoto_B}) {
+        l->installEventFilter(this);
+        kl->addWidget(l);
+    }
+    fg->addWidget(kartinka, 0, 0, 2, 1);
+    // The store and remove buttons carry only hints: their pictures say what they do.
+    struct Kartinka { const char *imya; int indeks; };
+    static const Kartinka kKnopki[] = {{"SpeedButton_AddFotoSI", 1}, {"SpeedButton_DelFotoSI", 16},
+                                       {"SpeedButton_AddDokSI", 14}, {"SpeedButton_RedDokSI", 15},
+                                       {"SpeedButton_DelDokSI", 16}};
+    auto *fl = new QHBoxLayout;
     fl->addWidget(sdelat<QLabel>(foto, "Label_FotoSI", 0));
-    fl->addWidget(sdelat<QLineEdit>(foto, "Edit_FotoSI", 41), 1);
+    auto *imya = sdelat<QLineEdit>(foto, "Edit_FotoSI", 41);
+    imya->setReadOnly(true);
+    fl->addWidget(imya, 1);
     for (const char *n : {"Button_FotoSI", "SpeedButton_AddFotoSI", "SpeedButton_DelFotoSI"})
         fl->addWidget(sdelat<QToolButton>(foto, n, kTegIzmenyaet));
-    v->addWidget(foto);
-    auto *fil = sdelat<QGroupBox>(str, "GroupBox_File", 0);
+    fg->addLayout(fl, 0, 1);
+    fg->setRowStretch(1, 1);
+    fg->setColumnStretch(1, 1);
+    auto *fil = sdelat<QGroupBox>(split, "GroupBox_File", 0);
     auto *dl = new QGridLayout(fil);
     dl->addWidget(sdelat<QLabel>(fil, "Label_DokSI", 0), 0, 0);
-    dl->addWidget(sdelat<QLineEdit>(fil, "Edit_DokSI", 65), 0, 1);
+    auto *dok = sdelat<QLineEdit>(fil, "Edit_DokSI", 65);
+    dok->setReadOnly(true);
+    dl->addWidget(dok, 0, 1);
     dl->addWidget(sdelat<QToolButton>(fil, "Button_DokSI", kTegIzmenyaet), 0, 2);
     dl->addWidget(sdelat<QLabel>(fil, "Label_OpisDokSI", 0), 1, 0);
     dl->addWidget(sdelat<QLineEdit>(fil, "Edit_OpisDokSI", 65), 1, 1);
@@ -449,10 +496,21 @@ void TAForm2::postroitFaily(QWidget *str)
         kn->addWidget(sdelat<QToolButton>(fil, n, kTegIzmenyaet));
     dl->addLayout(kn, 1, 2);
     ListView_SpisFl = sdelat<QTableWidget>(fil, "ListView_SpisFl", 0);
-    ListView_SpisFl->setColumnCount(3);
+    ListView_SpisFl->setColumnCount(4);
     ListView_SpisFl->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView_SpisFl->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView_SpisFl->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView_SpisFl->verticalHeader()->hide();
+    ListView_SpisFl->setHorizontalHeaderLabels(
+        {QStringLiteral("№"), QStringLiteral("Дата  "), QStringLiteral("Имя файла"), QStringLiteral("Описание")});
+    ListView_SpisFl->horizontalHeader()->setStretchLastSection(true);
     dl->addWidget(ListView_SpisFl, 2, 0, 1, 3);
-    v->addWidget(fil, 1);
+    for (const Kartinka &k : kKnopki)
+        platform::ustKartinku(findChild<QToolButton *>(QString::fromLatin1(k.imya)), k.indeks);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    fil->setMinimumHeight(kDokMin);
+    connect(split, &QSplitter::splitterMoved, this, [this] { SplitterExH_DokMoved(); });
 }
 
 void TAForm2::postroitIstoriyu(QWidget *str)
@@ -460,6 +518,13 @@ void TAForm2::postroitIstoriyu(QWidget *str)
     auto *v = new QVBoxLayout(str);
     ListView_Istr = sdelat<QTableWidget>(str, "ListView_Istr", 0);
     ListView_Istr->setColumnCount(6);
+    ListView_Istr->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Дата  "),
+                                              QStringLiteral("ID программы - ФИО"),
+                                              QStringLiteral("Наименование изменения"),
+                                              QStringLiteral("Изменение С"), QStringLiteral("Изменение На")});
+    ListView_Istr->verticalHeader()->hide();
+    ListView_Istr->setWordWrap(false);
+    ListView_Istr->horizontalHeader()->setStretchLastSection(true);
     ListView_Istr->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView_Istr->setContextMenuPolicy(Qt::ActionsContextMenu);
     PMIstr_OtkatDanSI = new QAction(ListView_Istr);
@@ -521,6 +586,8 @@ void TAForm2::FormCreate()
         RabZapSI->Izmer.clear();
         RabZapSI->Metl.clear();
         RabZapSI->SpisFl.clear();
+        // A new instrument is shown unless the user unticks it.
+        Check_Pokaz->setChecked(RabZapSI->Pokaz);
     } else {
         AListSI *ist = TekZapSI;
         if (IstorPolnaya && StranicaGlavnogo() == 1) {
@@ -569,6 +636,10 @@ void TAForm2::FormCreate()
         tolkoChtenie();
     // 12.
     pravilaPolei();
+    // List-only combos: typing, pasting and deleting are refused alike, for the whole opening.
+    for (QComboBox *c : findChildren<QComboBox *>())
+        if (c->lineEdit() && blokVvoda(c))
+            c->lineEdit()->setReadOnly(true);
     // 13.
     for (QWidget *w : findChildren<QWidget *>())
         if (!w->toolTip().isEmpty() && !PokHint)
@@ -595,7 +666,9 @@ void TAForm2::FormCreate()
         Button_Zapoln_Combo->hide();
     // 15.
     DateEdit_Prov->setEnabled(RolPolz == 4 && EstPravo(kPravoPovereno) && !TolkoChtenie);
-    // 16. the document list is sorted by its own code.
+    // 16.
+    if (SortKolonkaIstr >= 1 && SortKolonkaIstr <= 3)
+        SortSpisFl(RabZapSI->SpisFl, SortKolonkaIstr, SortObr != 0);
     obnovitSpiskiDetalei();
     // 17.
     if (!PrekSIHozn && RolPolz != 3) {
@@ -643,9 +716,13 @@ void TAForm2::FormShow()
     if (!KartGotova)
         return;
     PageControl->setCurrentWidget(TabSheet_Osn);
-    for (QTableWidget *t : {ListView_Metl, ListView_Izmer, ListView_SpisFl, ListView_Istr})
-        if (t->rowCount() > 0)
-            t->selectRow(0);
+    for (QTableWidget *t : {ListView_Metl, ListView_Izmer, ListView_SpisFl})
+        ListClickDan(0, t);
+    // Typing starts in the name.
+    if (QComboBox *n = kombo(QStringLiteral("Combo_Nam")); n && n->isEnabled())
+        n->setFocus();
+    if (ListView_Istr->rowCount() > 0)
+        ListView_Istr->selectRow(0);
 }
 
 void TAForm2::FormClose()
@@ -911,17 +988,47 @@ bool TAForm2::blokVvoda(QComboBox *c) const
 
 bool TAForm2::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto *le = qobject_cast<QLineEdit *>(o);
-        auto *c = le ? qobject_cast<QComboBox *>(le->parentWidget()) : nullptr;
+    if (e->type() == QEvent::ShortcutOverride) {
         const auto *k = static_cast<QKeyEvent *>(e);
-        if (c && !k->text().isEmpty() && k->text().at(0).isPrint() && blokVvoda(c)) {
-            le->setReadOnly(true);   // holds until the card closes
-            return true;
+        // The first receiver is the focus widget; the list may close while the event
+        // passes on to its parents, so only the first one decides "no list".
+        if (k->key() == Qt::Key_Escape) {
+            const bool spisok = QApplication::activePopupWidget() != nullptr;
+            if (o == QApplication::focusWidget())
+                escVSpiske = spisok;
+            else
+                escVSpiske = escVSpiske || spisok;
         }
     }
-    if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == QLatin1String("Color_SI")) {
-        return false;
+    if (ListView_Izmer && o == ListView_Izmer->viewport()) {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *d = static_cast<QDropEvent *>(e);
+            if (d->source() == ListView_Izmer && !TolkoChtenie)
+                d->acceptProposedAction();
+            else
+                d->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *d = static_cast<QDropEvent *>(e);
+            if (d->source() == ListView_Izmer && !TolkoChtenie) {
+                const QModelIndex k = ListView_Izmer->indexAt(d->position().toPoint());
+                ListView_IzmerDragDrop(ListView_Izmer->currentRow(), k.isValid() ? k.row() : -1);
+                // Not a move for the view: it must not take the dragged row out itself.
+                d->setDropAction(Qt::CopyAction);
+                d->accept();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonDblClick && o && (o == Image_B || o == Image_NotFoto_B)) {
+        Image_BDblClick();
+        return true;
     }
     return QDialog::eventFilter(o, e);
 }
@@ -930,7 +1037,19 @@ void TAForm2::svyazat()
 {
     connect(Primenit, &QPushButton::clicked, this, [this] { PrimenitClick(); });
     connect(Otmena, &QPushButton::clicked, this, [this] { OtmenaClick(); });
-    connect(Action1, &QAction::triggered, this, [this] { OtmenaClick(); });
+    connect(Action1, &QAction::triggered, this, [this] {
+        // Esc in an open drop-down closes only the list (the list may already be
+        // closed by the time the shortcut runs).
+        if (QWidget *p = QApplication::activePopupWidget()) {
+            p->close();
+            return;
+        }
+        if (escVSpiske) {
+            escVSpiske = false;
+            return;
+        }
+        OtmenaClick();
+    });
     connect(Button_Zapoln_Combo, &QPushButton::clicked, this, [this] { Button_Zapoln_ComboClick(); });
     connect(Timer_Zapoln_Combo, &QTimer::timeout, this, [this] { Timer_Zapoln_ComboTimer(); });
     connect(Color_SI, &QPushButton::clicked, this, [this] {
@@ -938,9 +1057,6 @@ void TAForm2::svyazat()
         if (c.isValid())
             ustCvetSI(platform::refFromColor(c));
     });
-    for (QComboBox *c : findChildren<QComboBox *>())
-        if (c->lineEdit())
-            c->lineEdit()->installEventFilter(this);
     svyazatPolya();
     svyazatVlozheniya();
     svyazatIstoriyu();

@@ -7,6 +7,7 @@
 #include "core/records.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
+#include "platform/calc_edit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,18 +38,6 @@ QLocale LokalChisel()
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return loc;
-}
-
-bool ChisloIzTeksta(const QString &s, double &v)
-{
-    if (s.isEmpty())
-        return false;
-    bool ok = false;
-    const double d = LokalChisel().toDouble(s, &ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    v = d;
-    return true;
 }
 
 bool DenVDopustimom(qint64 day) { return day >= -693593 && day <= 2958465; }   // 01.01.0001..31.12.9999
@@ -154,23 +143,10 @@ QString Centr(const QString &s, int width)
 
 double StrVFloat(const QString &s)
 {
-    QString t = UdalKavychki(s);
-    double v = 0;
-    if (ChisloIzTeksta(t, v))
-        return v;
-    const qsizetype zap = t.indexOf(QLatin1Char(','));
-    if (zap >= 0) {
-        t[zap] = QLatin1Char('.');
-        if (ChisloIzTeksta(t, v))
-            return v;
-    }
-    const qsizetype tch = t.indexOf(QLatin1Char('.'));
-    if (tch >= 0) {
-        t[tch] = QLatin1Char(',');
-        if (ChisloIzTeksta(t, v))
-            return v;
-    }
-    return kNetPredelChislo;
+    const QString t = UdalKavychki(s);
+    bool ok = false;
+    const double v = t.isEmpty() ? 0 : platform::parseNumber(t, &ok);
+    return ok ? v : kNetPredelChislo;
 }
 
 QString FloatVStrT(double v)

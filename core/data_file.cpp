@@ -1,4 +1,5 @@
 #include "core/data_file.h"
+#include "core/ref_codes.h"
 #include "core/ui_hooks.h"
 
 #include "core/app_state.h"
@@ -829,28 +830,30 @@ int NaitiVSpr(uint8_t kind, const QString &codeText, const QString &name)
 {
     if (!PolePoTipu(kind))
         return 0;
-    QString n = UdalKavychki(name);
-    n.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    n.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QString n = ImyaSprDlyaPoiska(name);
     if (n.isEmpty())
         return 0;
-    int kod = 0;
-    if (!codeText.isEmpty()) {
-        bool ok = false;
-        const int v = UdalKavychki(codeText).toInt(&ok);
-        kod = ok && v >= 0 ? v : 0;
-    }
+    const int kod = KodSprIzTeksta(codeText);
     if (RezhimBD == 2)
         return danHooks().naitiVSprBD ? danHooks().naitiVSprBD(kind, codeText, name) : 0;
 
+    // An entry found by name without a code takes the typed one.
+    auto najdena = [kod](int id) {
+        if (kod > 0)
+            for (const auto &e : SpisSpr)
+                if (e && e->ID == id) {
+                    if (PraviloKodaSpr(e->NOM, kod) == KodSpr::Prisvoit)
+                        e->NOM = kod;
+                    break;
+                }
+        return id;
+    };
     if (g_indeksImen) {
         const auto it = g_indeksImen->find(KlyuchImeni{kind, n});
         if (it != g_indeksImen->end())
-            return it->second;
-    } else {
-        for (const auto &e : SpisSpr)
-            if (e && e->tip == kind && e->NAME == n)
-                return e->ID;
+            return najdena(it->second);
+    } else if (AListSpr *e = NaitiSprPoImeni(kind, n)) {
+        return najdena(e->ID);
     }
     const int id = SledLokalID(PoslIDSpr);
     if (id == 0)

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/si_fields.h"
 
+#include <QFile>
 #include <algorithm>
 
 using localfile::Reader;
@@ -33,10 +34,9 @@ void ZapisatSost(Writer &w, AListSI &r)
     w.i32(r.OTPEMAIL);
 }
 
-void ChitatSost(Reader &r, AListSI &s)
+// The fields of a state, read over whatever `s` holds.
+void ChitatPolyaSost(Reader &r, AListSI &s)
 {
-    NovSI(s, false);
-    s.ZagrPol = false;
     s.ID_SI = r.i32();
     s.DAT_IZM = r.f64();
     s.ID_SIA = r.i32();
@@ -50,6 +50,13 @@ void ChitatSost(Reader &r, AListSI &s)
     sifields::ChitatPoverkuRemont(r, s);
     sifields::ChitatFoto(r, s);
     s.OTPEMAIL = r.i32();
+}
+
+void ChitatSost(Reader &r, AListSI &s)
+{
+    NovSI(s, false);
+    s.ZagrPol = false;
+    ChitatPolyaSost(r, s);
 }
 
 qsizetype MinSost()
@@ -167,10 +174,18 @@ void ZagrIstor()
     SortIstor();
 }
 
-bool SohrIstor(bool toIni)
+bool SohrIstor(bool toIni, bool iPustoi)
 {
-    if (SpisIstor.empty() || PutProg.isEmpty())
+    if ((SpisIstor.empty() && !iPustoi) || PutProg.isEmpty())
         return true;
+    if (SpisIstor.empty()) {
+        // No states left: no file, which reads as an empty history.
+        const QString path = PutProg + (toIni ? QStringLiteral("istoriy.ini") : QStringLiteral("istoriy.res"));
+        if (!QFile::exists(path) || QFile::remove(path))
+            return true;
+        Okno_mbOk(TekstYaz(391), true);
+        return false;
+    }
     SortIstor();
     const QByteArray blob = PostroitBlobIstor(true);
     const QString path = PutProg + (toIni ? QStringLiteral("istoriy.ini") : QStringLiteral("istoriy.res"));
@@ -179,4 +194,30 @@ bool SohrIstor(bool toIni)
         return false;
     }
     return true;
+}
+
+void VosstanovitSostoyanie(AListSI &cel, const AListSI &sost)
+{
+    // Exactly the fields the history file keeps, through its own writer and reader.
+    AListSI kopiya;
+    NovSI(kopiya, false);
+    KopirZapSI(kopiya, sost, false);
+    Writer w;
+    ZapisatSost(w, kopiya);
+    const QByteArray blob = w.zabrat();
+    const int idSI = cel.ID_SI, idSIA = cel.ID_SIA;
+    const QString comp = cel.COMP;
+    Reader r(blob);
+    ChitatPolyaSost(r, cel);
+    cel.ID_SI = idSI;
+    cel.ID_SIA = idSIA;
+    cel.COMP = comp;
+    // The display texts belong with the reference ids the state gave back.
+    for (QString AListSI::*t : {&AListSI::Naim_SI, &AListSI::Tip_SI, &AListSI::Kod_SI, &AListSI::GosR,
+                                &AListSI::Kat_SI, &AListSI::Vid_SI, &AListSI::Sfer_Prim, &AListSI::Mest_ust,
+                                &AListSI::Otvets, &AListSI::Sost_SI, &AListSI::Mest_Izg, &AListSI::Mest_Pov,
+                                &AListSI::KodPov, &AListSI::VidPov, &AListSI::MetodPov, &AListSI::FIO_Pov,
+                                &AListSI::Zakl_Pov, &AListSI::VidKleym, &AListSI::Prich_Rem, &AListSI::Mest_Rem,
+                                &AListSI::Reserv1, &AListSI::Reserv2, &AListSI::Reserv3})
+        cel.*t = sost.*t;
 }

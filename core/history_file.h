@@ -11,9 +11,15 @@
 void ZagrIstor();
 
 // Writes SpisIstor into PutProg + "istoriy.ini" (toIni) or "istoriy.res". An empty list
-// writes nothing. False (after text 391) when the file could not be written; the
-// previous file then stays.
-bool SohrIstor(bool toIni);
+// writes nothing, unless iPustoi (a rollback that removed the last states): the file
+// then goes, as a missing file reads as no states. False (after
+// text 391) when the file could not be written; the previous file then stays.
+bool SohrIstor(bool toIni, bool iPustoi = false);
+
+// A rollback onto `cel`: the fields an archived state keeps (those of the history file)
+// come from `sost`; the rest of `cel` (creation date, ranges, metals, documents, colour,
+// shown flag) and its identity (ID_SI, ID_SIA, COMP) stay.
+void VosstanovitSostoyanie(AListSI &cel, const AListSI &sost);
 
 // The history blob of SpisIstor in list order (texts cut in the records).
 QByteArray BlobIstor();

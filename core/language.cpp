@@ -391,8 +391,10 @@ bool PodpisiGlavnogoOkna()
     ustPodpis(QString(), kFiltrUbr, TekstYazP(428));
     if (ProvTekstYaz(s, 460, 40, 1))
         return false;
+    // No site address set: no empty brackets.
+    const QString sait = AdresSaita.trimmed();
     ustPodpis(QStringLiteral("StatusPanel2"), kPodpis,
-              s + QStringLiteral("  Zorvalin ( ") + AdresSaita + QStringLiteral(" )"));
+              s + QStringLiteral("  Zorvalin") + (sait.isEmpty() ? QString() : QStringLiteral(" ( ") + sait + QStringLiteral(" )")));
     if (ProvTekstYaz(s, 528, 40, 1))
         return false;
     ustPodpis(QStringLiteral("PM_GrupIzm2"), kPodpis, s);

@@ -5,8 +5,23 @@
 #include "core/mail/email_notices.h"
 #include "core/mail/email_send.h"
 
-#include <QShortcut>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSqlDatabase>
+
+namespace {
+class EscPisem : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape &&
+            !static_cast<QKeyEvent *>(e)->isAutoRepeat() && TekPotokOEm())
+            OtmenitEmail();
+        return false;
+    }
+};
+} // namespace
 
 void TAForm1::podklyuchitEmail()
 {
@@ -15,11 +30,7 @@ void TAForm1::podklyuchitEmail()
     PodklyuchenieEmailBD = [] {
         return OtkrytOtdelnoe(QStringLiteral("FDConnection2_email"), ParamSoedineniya2());
     };
-    // Esc during the pass: no further mails (the one in flight finishes).
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::ApplicationShortcut);
-    connect(esc, &QShortcut::activated, this, [] {
-        if (TekPotokOEm())
-            OtmenitEmail();
-    });
+    // Esc during the pass: no further mails (the one in flight finishes). Watched, not
+    // taken: the window that has the key still gets its Esc.
+    qApp->installEventFilter(new EscPisem(this));
 }

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"
+#include "platform/icons.h"
 #include "platform/check_combo.h"
 #include "platform/date_edit.h"
 #include "platform/tag.h"
@@ -64,8 +65,8 @@ constexpr OpisDaty kDaty[kDatFiltrov] = {
 };
 
 // Image indexes of the all-on/all-off buttons: 8 after "check all", 6 after "uncheck all".
-constexpr int kKartinkaUst = 6;
-constexpr int kKartinkaUbr = 8;
+constexpr int kKartinkaUst = platform::kKartinkaVseVkl;
+constexpr int kKartinkaUbr = platform::kKartinkaVseVykl;
 
 QString tekst(int n, const char *zapas)
 {
@@ -75,7 +76,7 @@ QString tekst(int n, const char *zapas)
 
 void ustKartinku(QToolButton *b, int nomer)
 {
-    b->setProperty("ImageIndex", nomer);
+    platform::ustKartinku(b, nomer);
     b->setText(nomer == kKartinkaUbr ? QStringLiteral("✖") : QStringLiteral("✔"));
     b->setToolTip(QLatin1Char(' ') +
                   (nomer == kKartinkaUbr ? tekst(428, "Убрать все отметки") : tekst(427, "Установить все отметки")) +

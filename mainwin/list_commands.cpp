@@ -27,6 +27,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -93,6 +94,7 @@ void DobavSI(TAForm1 *w, int nom)
         return;
     RezhimKart = 0;
     Otkryt();
+    SveritKolichestvo();
     if (KartSohr) {
         const Vid v = vid(w, nom);
         v.view->viewport()->update();
@@ -116,6 +118,10 @@ void RedaktSI(TAForm1 *w, int nom)
         return;
     RezhimKart = 1;
     Otkryt();
+    // The applied or rolled-back row shows its new texts at once.
+    if (SpisokModel *m = ModelSpiska(v.view))
+        m->obnovitStroku(*v.zapomn);
+    v.view->viewport()->update();
     if (IstorPolnaya) {
         UstPanelv2();
         w->PageControl->setCurrentIndex(1);
@@ -134,6 +140,7 @@ void KopirSI(TAForm1 *w, int nom)
         return;
     RezhimKart = 2;
     Otkryt();
+    SveritKolichestvo();
     v.view->viewport()->update();
     if (KartSohr)
         *v.zapomn = int(v.list->size()) - 1;
@@ -250,7 +257,7 @@ void PM_Udal2_ZClick(TAForm1 *w)
     if (row < 0 || row >= int(SpisSI2.size()))
         return;
     SpisSI2.erase(SpisSI2.begin() + row);
-    w->ListView2->viewport()->update();
+    UstKolichestvoStrok(2, int(SpisSI2.size()));
     VibrStroku(std::min(row, int(SpisSI2.size()) - 1), 2, false);
     Zvuk();
 }
@@ -518,6 +525,24 @@ void PodklyuchitKomandy(TAForm1 *w)
         w->knopka(QStringLiteral("Na_Print"))->setChecked(true);
         Zvuk();
     });
+    // The list menus' own shortcuts (those the main menu does not carry) work from the
+    // keyboard while their tab has the focus.
+    for (int nom : {1, 2}) {
+        QMenu *menu = nom == 1 ? w->PopupMenu1 : w->PopupMenu2;
+        QWidget *stranica = (nom == 1 ? w->ListView1 : w->ListView2)->parentWidget();
+        if (!menu || !stranica)
+            continue;
+        for (QAction *a : menu->actions()) {
+            const QString n = a->objectName();
+            if (a->shortcut().isEmpty() || n.isEmpty() || n.startsWith(QLatin1String("PM_Dobav")) ||
+                n.startsWith(QLatin1String("PM_Redakt")) || n.startsWith(QLatin1String("PM_Kopir")) ||
+                n.startsWith(QLatin1String("PM_Povereno")) || n == QLatin1String("PM_Udal1") ||
+                n == QLatin1String("PM_Udal2"))
+                continue;
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            stranica->addAction(a);
+        }
+    }
     QObject::connect(w->ListView1, &QAbstractItemView::doubleClicked, w, [w] { RedaktSI(w, 1); });
     QObject::connect(w->ListView2, &QAbstractItemView::doubleClicked, w, [w] { RedaktSI(w, 2); });
     for (int nom : {1, 2}) {

@@ -23,10 +23,15 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -51,6 +56,37 @@ void SpisokModel::ustKolichestvo(int n)
     beginResetModel();
     m_kolvo = std::max(0, n);
     endResetModel();
+}
+
+bool SpisokModel::sverit()
+{
+    const int n = int(std::min<size_t>(m_spisok.size(), size_t(INT_MAX)));
+    if (n == m_kolvo)
+        return false;
+    if (n > m_kolvo) {
+        beginInsertRows({}, m_kolvo, n - 1);
+        m_kolvo = n;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, n, m_kolvo - 1);
+        m_kolvo = n;
+        endRemoveRows();
+    }
+    return true;
+}
+
+void SpisokModel::obnovitStroku(int row)
+{
+    if (row >= 0 && row < m_kolvo && !m_kolonki.empty())
+        emit dataChanged(index(row, 0), index(row, int(m_kolonki.size()) - 1));
+}
+
+Qt::ItemFlags SpisokModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid())
+        f |= Qt::ItemIsDragEnabled;
+    return f;
 }
 
 void SpisokModel::ochistitKolonki()
@@ -138,7 +174,7 @@ QVariant SpisokModel::headerData(int section, Qt::Orientation o, int role) const
     if (o != Qt::Horizontal || section < 0 || size_t(section) >= m_kolonki.size())
         return {};
     const KolonkaSpiska &k = m_kolonki[size_t(section)];
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return k.name;
     if (role == Qt::TextAlignmentRole)
         return k.virov == 1 ? int(Qt::AlignHCenter | Qt::AlignVCenter)
@@ -217,6 +253,52 @@ public:
     std::function<void()> f;
 };
 
+// A caption wider than its column is cut at its end with "...", from the left edge,
+// whatever the column's alignment: a centred one would otherwise lose both ends.
+class ZagolovokSpiska : public QHeaderView {
+public:
+    explicit ZagolovokSpiska(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *o, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(o, logicalIndex);
+        int mesto = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, o, this);
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            mesto -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, o, this) +
+                     style()->pixelMetric(QStyle::PM_HeaderMargin, o, this);
+        const QFontMetrics fm(font());
+        if (fm.horizontalAdvance(o->text) > mesto) {
+            o->text = fm.elidedText(o->text, Qt::ElideRight, std::max(0, mesto));
+            o->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
+    }
+};
+
+// The sort arrow over the program's own sort column (none for the row numbers).
+void ustStrelku(QTableView *v)
+{
+    QHeaderView *h = v->horizontalHeader();
+    const int k = SortKolonka;
+    if (k >= 1 && k < h->count())
+        h->setSortIndicator(k, SortIzmObr ? Qt::DescendingOrder : Qt::AscendingOrder);
+    else
+        h->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+// The "№" column grows (up to its maximum) so that the largest row number shows whole.
+void podognatNomer(QTableView *v, int kolvo)
+{
+    SpisokModel *m = ModelSpiska(v);
+    if (!m || m->kolonki().empty())
+        return;
+    const KolonkaSpiska &k = m->kolonki().front();
+    const int pole = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
+    const int nuzhno = v->fontMetrics().horizontalAdvance(QString::number(std::max(kolvo, 1))) + pole;
+    if (v->columnWidth(0) < nuzhno)
+        v->setColumnWidth(0, std::min(nuzhno, std::max(k.min, k.max)));
+}
+
 void ogranichitShirinu(QTableView *v, int col, int, int size)
 {
     SpisokModel *m = ModelSpiska(v);
@@ -234,6 +316,7 @@ void PostroitSpiski(TAForm1 *w)
 {
     for (int n : {1, 2}) {
         QTableView *v = n == 1 ? w->ListView1 : w->ListView2;
+        v->setHorizontalHeader(new ZagolovokSpiska(v));
         auto *m = new SpisokModel(SpisokVida(n), v);
         v->setModel(m);
         v->setSortingEnabled(false);
@@ -245,8 +328,12 @@ void PostroitSpiski(TAForm1 *w)
         v->horizontalHeader()->setSectionsClickable(true);
         v->horizontalHeader()->setHighlightSections(false);
         v->horizontalHeader()->setMinimumSectionSize(5);
+        v->horizontalHeader()->setSortIndicatorShown(true);
+        // A caption wider than its column ends in "..." instead of losing both ends.
+        v->horizontalHeader()->setTextElideMode(Qt::ElideRight);
         QObject::connect(v->horizontalHeader(), &QHeaderView::sectionClicked, v, [v, n](int col) {
             SortSpisok(col, v, SpisokVida(n));
+            ustStrelku(v);
             if (n == 1) {
                 OchistSpisSI(SpisSI2);
                 UstKolichestvoStrok(2, 0);
@@ -266,7 +353,21 @@ void PostroitSpiski(TAForm1 *w)
         QMenu *menu = n == 1 ? w->PopupMenu1 : w->PopupMenu2;
         if (menu)
             QObject::connect(menu, &QMenu::aboutToShow, v, [klik] { klik->vybor(); });
+        // Keyboard moves are selections too: the remembered row and the status follow.
+        QObject::connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, v, [w, n](const QModelIndex &i) {
+            if (i.isValid()) {
+                (n == 2 ? w->FiltrSost[0] : VybrStroka[0]) = i.row();
+                PoiskTek = i.row();
+            }
+            ObnovitTekstStroki(n);
+        });
     }
+    QObject::connect(w->PageControl, &QTabWidget::currentChanged, w,
+                     [w] { ObnovitTekstStroki(w->PageControl->currentIndex() == 1 ? 2 : 1); });
+    // Whatever changed a list, its view shows as many rows as it holds once the
+    // program waits for the user again.
+    if (auto *d = QAbstractEventDispatcher::instance())
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, w, [] { SveritKolichestvo(); });
     // The filter boxes' drop-downs follow the window's height.
     new PriSobytii(w, QEvent::Resize, [] { RazmerFiltrov(); });
 }
@@ -292,6 +393,9 @@ void UstKolonku(int n, QTableView *view, const QString &caption, int virov, int 
         for (const auto &e : SpisKolonok)
             if (e->Chek && ++shown == n) {
                 k.tag = e->Tag;
+                // A date column never cuts its year.
+                if (e->tip == 2)
+                    width = std::max(width, view->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 12);
                 break;
             }
     }
@@ -313,6 +417,8 @@ void UstKolonki(TAForm1 *w)
             if (e->Chek)
                 UstKolonku(n++, v, e->Name, e->Virov, 30, 900, e->Widh);
         v->setColumnWidth(0, std::clamp(ShirKol0, 20, 50));
+        podognatNomer(v, int(SpisokVida(v == w->ListView2 ? 2 : 1).size()));
+        ustStrelku(v);
         v->setUpdatesEnabled(true);
     }
 }
@@ -324,7 +430,29 @@ void UstKolichestvoStrok(int view, int n)
     QTableView *v = ListView(view);
     if (SpisokModel *m = ModelSpiska(v)) {
         m->ustKolichestvo(n);
+        podognatNomer(v, n);
         v->viewport()->update();
+    }
+}
+
+void ObnovitTekstStroki(int view)
+{
+    TAForm1 *w = AForm1();
+    QTableView *v = ListView(view);
+    if (!w || !v || !w->StatusPanel1 || !w->PageControl || w->PageControl->currentIndex() != view - 1)
+        return;
+    w->StatusPanel1->setText(TekstStroki(VybrannayaStroka(v), int(SpisokVida(view).size())));
+}
+
+void SveritKolichestvo()
+{
+    for (int n : {1, 2}) {
+        QTableView *v = ListView(n);
+        SpisokModel *m = ModelSpiska(v);
+        if (m && m->sverit()) {
+            podognatNomer(v, m->kolichestvo());
+            ObnovitTekstStroki(n);
+        }
     }
 }
 
@@ -460,6 +588,7 @@ void ObnovSpisok2(bool nazv)
     UstKolichestvoStrok(2, int(SpisSI2.size()));
     if (v)
         v->setUpdatesEnabled(true);
+    ObnovitTekstStroki(2);
 }
 
 // --- the look ---

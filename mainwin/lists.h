@@ -32,6 +32,11 @@ public:
     // The view holds only a row count, set by the list builders.
     void ustKolichestvo(int n);
     int kolichestvo() const { return m_kolvo; }
+    // Brings the row count to the list's size when something appended to the list or
+    // took rows off its end without telling the view; true when it changed.
+    bool sverit();
+    // The row's texts changed (after the card or a rollback): the view paints it anew.
+    void obnovitStroku(int row);
 
     void ochistitKolonki();
     int dobavitKolonku(const KolonkaSpiska &k);   // index of the new column
@@ -41,6 +46,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    // Rows can be dragged within their own view (the drop moves the instrument).
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // Rows asked for since the last reset of the counters (tests and the benchmark).
     void sbrosStatistiki() const;
@@ -83,6 +90,10 @@ void ZapolnSpisok1(bool nazv);
 void ObnovSpisok2(bool nazv);
 // Status text "Строка n из m".
 QString TekstStroki(int row, int kolvo);
+// The status bar's row text of a view, when that view is on the active tab.
+void ObnovitTekstStroki(int view);
+// Both views' row counts follow their lists (see SpisokModel::sverit).
+void SveritKolichestvo();
 
 // The stored list font ShriftSI over a base font (charset has no meaning here).
 QFont ShriftSpiskov(const QFont &baza);

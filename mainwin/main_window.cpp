@@ -1,4 +1,5 @@
 #include "mainwin/main_window.h"
+#include "mainwin/icons.h"
 #include "mainwin/search.h"
 
 #include "core/common.h"
@@ -64,6 +65,7 @@ TAForm1::TAForm1()
     PodklyuchitPoisk(this);
     PodklyuchitFIF(this);
     PodklyuchitDiagrammy(this);
+    UstKartinki(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });

@@ -2,6 +2,7 @@
 #include "mainwin/main_window.h"
 
 #include "core/app_state.h"
+#include "platform/icons.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,12 +14,12 @@ void DopOtchetyVMenu(TAForm1 *w)
             continue;
         auto *e = new QAction(d->NAME, w->PopupMenuE);
         e->setObjectName(QStringLiteral("MenDopOtch_%1").arg(d->ID));
-        e->setProperty("ImageIndex", 0);
+        platform::ustKartinku(e, platform::kKartinkaOtchet);
         w->PopupMenuE->addAction(e);
         QObject::connect(e, &QAction::triggered, w, [w, id = d->ID] { w->DopOtchetClick(id); });
         auto *m = new QAction(d->NAME, w->M_Export->menu());
         m->setObjectName(QStringLiteral("MenDopOtchM_%1").arg(d->ID));
-        m->setProperty("ImageIndex", 0);
+        platform::ustKartinku(m, platform::kKartinkaOtchet);
         w->M_Export->menu()->addAction(m);
         QObject::connect(m, &QAction::triggered, w, [w, id = d->ID] { w->DopOtchetMClick(id); });
     }

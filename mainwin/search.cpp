@@ -19,12 +19,14 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,18 +57,42 @@ QString kavychki(const QString &t) { return QStringLiteral("\" ") + t + QStringL
 QLineEdit *tekstDialoga(QDialog *d) { return d->findChild<QLineEdit *>(QStringLiteral("FindText")); }
 
 // Keeps the bar-code edit visible only while a bar-code option is on.
+// Keeps the bar-code field (and its label) visible only while a bar-code option is on;
+// the field takes the focus when the window shows, ready for the scanner.
 class StrihFiltr : public QObject {
 public:
-    StrihFiltr(TAForm1 *w, QAction *a) : QObject(w), m_a(a) {}
+    StrihFiltr(TAForm1 *w, QAction *a, QWidget *pole = nullptr) : QObject(w), m_a(a), m_pole(pole) {}
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Show)
+        if (e->type() == QEvent::Show) {
             m_a->setVisible(ProvStrih());
+            if (m_pole && ProvStrih())
+                QTimer::singleShot(0, m_pole, [p = m_pole] {
+                    if (p->isVisible())
+                        p->setFocus();
+                });
+        }
         return false;
     }
 
 private:
     QAction *m_a;
+    QWidget *m_pole;
+};
+
+// Claims Enter before the window's shortcuts see it.
+class EnterVPole : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier)
+                k->accept();
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -77,7 +103,7 @@ QDialog *FindDialog(TAForm1 *w)
         return d;
     auto *d = new QDialog(w);
     d->setObjectName(QStringLiteral("FindDialog"));
-    d->setWindowTitle(QStringLiteral("Поиск"));
+    d->setWindowTitle(TekstYaz(19));   // made after the captions were set
     auto *lay = new QVBoxLayout(d);
     auto *stroka = new QHBoxLayout;
     stroka->addWidget(new QLabel(QStringLiteral("Что:"), d));
@@ -102,10 +128,10 @@ QDialog *FindDialog(TAForm1 *w)
     lay->addWidget(celoe);
     lay->addWidget(napr);
     auto *knopki = new QDialogButtonBox(d);
-    QPushButton *naiti = knopki->addButton(QStringLiteral("Найти далее"), QDialogButtonBox::AcceptRole);
+    QPushButton *naiti = knopki->addButton(TekstYaz(21), QDialogButtonBox::AcceptRole);
     naiti->setObjectName(QStringLiteral("FindButton"));
     naiti->setDefault(true);
-    knopki->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    knopki->addButton(TekstYaz(122), QDialogButtonBox::RejectRole);
     lay->addWidget(knopki);
     auto param = [=] {
         ParamyPoiska.registr = registr->isChecked();
@@ -319,12 +345,23 @@ void PodklyuchitPoisk(TAForm1 *w)
         QObject::connect(w->AdvAlertWindow2, &platform::AlertWindow::closed, w,
                          [w] { w->AdvAlertWindow2->clearMessages(); });
     if (auto *tb = w->findChild<QToolBar *>(QStringLiteral("ToolBar"))) {
+        const QString podpis = TekstYaz(477).isEmpty() ? QStringLiteral("Штрих-код") : TekstYaz(477);
+        auto *metka = new QLabel(QLatin1Char(' ') + podpis + QStringLiteral(": "), tb);
+        metka->setObjectName(QStringLiteral("Label_Strih_Glav"));
         auto *edit = new QLineEdit(tb);
         edit->setObjectName(QStringLiteral("Edit_Strih"));
         edit->setMaximumWidth(160);
+        edit->setPlaceholderText(podpis);
+        edit->setToolTip(QLatin1Char(' ') + podpis + QLatin1Char(' '));
+        metka->setBuddy(edit);
+        QAction *am = tb->addWidget(metka);
         QAction *a = tb->addWidget(edit);
+        am->setVisible(ProvStrih());
         a->setVisible(ProvStrih());
-        w->installEventFilter(new StrihFiltr(w, a));
+        w->installEventFilter(new StrihFiltr(w, a, edit));
+        w->installEventFilter(new StrihFiltr(w, am));
+        // Enter in the field belongs to the field (the edit command's Enter must not take it).
+        edit->installEventFilter(new EnterVPole(edit));
         QObject::connect(edit, &QLineEdit::returnPressed, w, [w] { ActionEnterExecute(w); });
     }
 }

@@ -23,7 +23,9 @@ double parseNumber(const QString &text, bool *ok)
             *ok = true;
         return 0;
     }
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    // One decimal separator and no group separators, whatever the system locale; the
+    // exponent form is what the program itself writes for very small or large values.
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d{1,3})?$"));
     bool good = re.match(t).hasMatch();
     double v = good ? t.toDouble(&good) : 0;
     if (!good || !std::isfinite(v))

@@ -11,7 +11,9 @@ class QToolButton;
 
 namespace platform {
 
-// Reads "12,5", "12.5", "-3", " 7 "; "" is 0. False in *ok for anything else.
+// The program's one reader of numbers typed by users: "12,5", "12.5", "-3", " 7 ",
+// "1.5E-7"; "" is 0. Either separator whatever the system locale; false in *ok for
+// anything else (group separators included).
 double parseNumber(const QString &text, bool *ok = nullptr);
 // Fixed decimals with ".", never "-0.00".
 QString formatNumber(double value, int decimals);

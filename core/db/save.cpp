@@ -1,4 +1,5 @@
 #include "core/db/save.h"
+#include "core/ref_codes.h"
 
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -244,19 +245,10 @@ int NaitiVSprBD(uint8_t kind, const QString &codeText, const QString &name)
     const AListDan *d = PolePoTipu(kind);
     if (!d)
         return 0;
-    QString n = UdalKavychki(name);
-    n.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    n.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    n = n.left(299);
+    const QString n = ImyaSprDlyaPoiska(name).left(299);
     if (n.isEmpty())
         return 0;
-    int kod = 0;
-    if (!codeText.isEmpty()) {
-        bool ok = false;
-        kod = UdalKavychki(codeText).toInt(&ok);
-        if (!ok || kod < 0)
-            kod = 0;
-    }
+    const int kod = KodSprIzTeksta(codeText);
     QSqlDatabase db = Soedinenie1();
     QString sql = QStringLiteral("select ID, NOM, CVET, POKAZ from SPR where TIP=:f0 and NAME=:f1");
     QVariantList p{int(kind), n};
@@ -278,9 +270,20 @@ int NaitiVSprBD(uint8_t kind, const QString &codeText, const QString &name)
         }
     }
     if (e.ID > 0) {
+        // An entry found by name without a code takes the typed one.
+        const bool prisvoit = PraviloKodaSpr(e.NOM, kod) == KodSpr::Prisvoit;
+        if (prisvoit) {
+            VypolnitZapros(db, QStringLiteral("update SPR set NOM=:f0, DAT_IZM=:f1 where ID=:f2"),
+                           {kod, TekVremya(), e.ID});
+            e.NOM = kod;
+            IzmSprFlag = true;
+        }
         for (const auto &s : SpisSpr)
-            if (s->ID == e.ID)
+            if (s->ID == e.ID) {
+                if (prisvoit)
+                    s->NOM = kod;
                 return e.ID;
+            }
     } else {
         e.NOM = kod;
         e.Cvet = 0;

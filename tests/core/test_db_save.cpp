@@ -291,8 +291,17 @@ private slots:
                               .toInt();
         IzmSprFlag = false;
         QCOMPARE(NaitiVSprBD(15, QStringLiteral("12"), QStringLiteral("Лаб")), other);
-        QVERIFY(!IzmSprFlag);
         QCOMPARE(SpisSpr.back()->ID, other);
+        // It had no code: it takes the typed one, on the server and in the list, and the
+        // change is announced like a new entry.
+        QVERIFY(IzmSprFlag);
+        QCOMPARE(one(QStringLiteral("select NOM from SPR where ID=:f0"), {other}).toInt(), 12);
+        QCOMPARE(SpisSpr.back()->NOM, 12);
+        // Another code never overwrites the one it has.
+        IzmSprFlag = false;
+        QCOMPARE(NaitiVSprBD(15, QStringLiteral("13"), QStringLiteral("Лаб")), other);
+        QVERIFY(!IzmSprFlag);
+        QCOMPARE(one(QStringLiteral("select NOM from SPR where ID=:f0"), {other}).toInt(), 12);
         // The code of kind 15 is stored with a new entry; a bad code counts as 0.
         const int lab2 = NaitiVSprBD(15, QStringLiteral("12"), QStringLiteral("Лаб 2"));
         QCOMPARE(one(QStringLiteral("select NOM from SPR where ID=:f0"), {lab2}).toInt(), 12);

@@ -18,6 +18,7 @@ struct Yazyk {
 };
 const Yazyk kYazyki[] = {
     {0, "Russian ( Русский )"},
+    {1, "Ukraine ( Український )"},
 };
 
 int kolichestvo(const QString &s, QChar c) { return int(s.count(c)); }

@@ -35,6 +35,7 @@ private slots:
     {
         QTest::addColumn<int>("nom");
         QTest::newRow("Russian") << 0;
+        QTest::newRow("Ukrainian") << 1;
     }
     void languageShowsInWindowAndBox()
     {

@@ -264,7 +264,7 @@ private slots:
         QTest::newRow("trailing sep") << "5." << true << 5.0;
         QTest::newRow("two seps") << "1,2.3" << false << 0.0;
         QTest::newRow("letters") << "12р" << false << 0.0;
-        QTest::newRow("exponent") << "1e5" << false << 0.0;
+        QTest::newRow("exponent, as the program writes tiny and huge values") << "1e5" << true << 100000.0;
         QTest::newRow("minus only") << "-" << false << 0.0;
     }
     void numbersWithEitherSeparator()

@@ -1,0 +1,8 @@
+#pragma once
+// Network mode: the photograph of an instrument as the server keeps it (FOTO).
+#include <QByteArray>
+#include <QSqlDatabase>
+
+// The stored JPEG of photograph idFot; false when there is none worth showing (no
+// row, no picture, or a picture of 500 bytes or less). Throws OshibkaBD.
+bool ChitatFotoBD(QSqlDatabase db, int idFot, QByteArray &jpeg);
