@@ -10,7 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace progtest {
@@ -213,6 +215,35 @@ QProcessEnvironment ProgramRun::environment(Display display) const
     return e;
 }
 
+bool ProgramRun::runAs(uint uid, uint gid)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        m_error = QStringLiteral("setpriv (util-linux) is missing");
+        return false;
+    }
+    m_uid = int(uid);
+    m_gid = int(gid);
+    giveToRunUser(root());
+    QDirIterator it(root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        giveToRunUser(it.next());
+    return true;
+}
+
+void ProgramRun::giveToRunUser(const QString &path) const
+{
+    if (m_uid < 0)
+        return;
+    struct stat st;
+    const QByteArray p = QFile::encodeName(path);
+    // Hard links into the build's program folder stay as they are: the run only reads them.
+    if (::lstat(p.constData(), &st) != 0 || (!S_ISDIR(st.st_mode) && st.st_nlink > 1))
+        return;
+    if (::lchown(p.constData(), uid_t(m_uid), gid_t(m_gid)) != 0)
+        qWarning("cannot give %s to the run's user", p.constData());
+}
+
 bool ProgramRun::start(const QStringList &args, Display display)
 {
     if (!isValid())
@@ -222,7 +253,13 @@ bool ProgramRun::start(const QStringList &args, Display display)
     m_output.clear();
     m_app.setProcessEnvironment(environment(display));
     m_app.setWorkingDirectory(progDir());
-    m_app.start(path(QStringLiteral("Vestln")), args);
+    if (m_uid >= 0)
+        m_app.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
+                                QStringLiteral("--clear-groups"), path(QStringLiteral("Vestln"))}
+                        + args);
+    else
+        m_app.start(path(QStringLiteral("Vestln")), args);
     if (!m_app.waitForStarted(20000)) {
         m_error = QStringLiteral("Vestln did not start: ") + m_app.errorString();
         return false;
