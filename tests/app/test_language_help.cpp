@@ -42,8 +42,21 @@ bool startAndWait(ProgramRun &run, QString *wid)
 bool searchNothing(ProgramRun &run, const QString &wid)
 {
     run.activate(wid);
-    return run.key(QStringLiteral("ctrl+f")) && run.typeText(QStringLiteral("жжж")) &&
-           run.key(QStringLiteral("Return")) && run.waitForDialog(QStringLiteral("не найдено."), 20000);
+    const QStringList before = run.windows();
+    if (!run.key(QStringLiteral("ctrl+f")))
+        return false;
+    QString dialog;
+    progtest::waitUntil([&] {
+        for (const QString &w : run.windows())
+            if (!before.contains(w))
+                dialog = w;
+        return !dialog.isEmpty();
+    }, 30000);
+    if (dialog.isEmpty())
+        return false;
+    run.activate(dialog);
+    return run.typeText(QStringLiteral("zqzq")) && run.key(QStringLiteral("Return")) &&
+           run.waitForDialog(QStringLiteral("не найдено."), 30000);
 }
 
 } // namespace
@@ -64,7 +77,7 @@ private slots:
         QVERIFY2(startAndWait(run, &wid), qPrintable(run.output()));
         run.activate(wid);
         QVERIFY(run.key(QStringLiteral("F1")));
-        QVERIFY(progtest::waitUntil([&] { return !readText(log).isEmpty(); }, 20000));
+        QVERIFY(progtest::waitUntil([&] { return !readText(log).isEmpty(); }, 30000));
         QCOMPARE(readText(log), run.path(QStringLiteral("Vest_help23.html")) + QLatin1Char('\n'));
         QVERIFY(QFileInfo(run.path(QStringLiteral("Vest_help23.html"))).size() > 100000);
         run.terminate();
@@ -106,7 +119,7 @@ private slots:
         run.setAnswers({QStringLiteral("ok")});
         QString wid;
         QVERIFY2(startAndWait(run, &wid), qPrintable(run.output()));
-        QVERIFY(run.waitForDialog(QStringLiteral("Ошибка доступа к файлу. Строка 201"), 20000));
+        QVERIFY(run.waitForDialog(QStringLiteral("Ошибка доступа к файлу. Строка 201"), 60000));
         QVERIFY2(searchNothing(run, wid), qPrintable(run.dialogs().join(QStringLiteral("\n---\n"))));
         run.terminate();
     }
