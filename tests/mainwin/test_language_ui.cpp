@@ -140,13 +140,13 @@ private slots:
             FailYaz = QStringLiteral("t.lng");
             ZagrYazik();
             QCOMPARE(qtTranslationCode(), QString());
-            const QStringList yesNo = n == 3 ? QStringList{"&Не", "&Так"} : QStringList{"&Да", "&Нет"};
+            const QStringList yesNo = n == 3 ? QStringList{"&Не", "&Так"} : QStringList{"&Йўқ", "&Ҳа"};
             QCOMPARE(buttonsOfNextBox(Buttons::YesNo), yesNo);
             QCOMPARE(qtButton(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
             const FileDialogTexts o = textsOfNextFileDialog(false);
             QCOMPARE(o.reject, QStringLiteral("T122"));
             QCOMPARE(o.fileName, QStringLiteral("T129:"));
-            QCOMPARE(o.accept, n == 3 ? QStringLiteral("&Адкрыць") : QStringLiteral("&Открыть"));
+            QCOMPARE(o.accept, n == 3 ? QStringLiteral("&Адкрыць") : QStringLiteral("&Очиш"));
             QCOMPARE(textsOfNextFileDialog(true).accept, QStringLiteral("T12"));
         }
     }
