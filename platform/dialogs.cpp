@@ -111,7 +111,9 @@ Answer showBox(const BoxRequest &req)
     QMessageBox box;
     box.setWindowTitle(req.caption);
     box.setText(req.text);
-    box.setIcon(req.warningIcon ? QMessageBox::Warning : QMessageBox::Information);
+    box.setIcon(req.stopIcon      ? QMessageBox::Critical
+                : req.warningIcon ? QMessageBox::Warning
+                                  : QMessageBox::Information);
     if (req.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -129,6 +131,17 @@ Answer showBox(const BoxRequest &req)
     captions(box);
     box.exec();
     return Answer::Ok;
+}
+
+bool Okno_mbYes_No(const QString &caption, const QString &text, bool warn)
+{
+    BoxRequest r;
+    r.caption = caption;
+    r.text = kPole15 + text + kPole15;
+    r.buttons = Buttons::YesNo;
+    r.beep = warn ? Sound::Warning : Sound::Information;
+    r.warningIcon = warn;
+    return showBox(r) == Answer::Yes;
 }
 
 bool scriptedInput(QString *answer)

@@ -1,0 +1,28 @@
+// Setup_Vestln: installs Весталон 2.3 from the payload it carries behind itself.
+#include "installer/payload.h"
+#include "installer/setup_wizard.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Setup_Vestln"));
+    const QString sam = QCoreApplication::applicationFilePath();
+    // A cut-short download is told at once, not after the pages.
+    setup::Paket paket;
+    QString oshibka;
+    if (!setup::ChitatPaket(sam, &paket, &oshibka)) {
+        platform::BoxRequest r;
+        r.caption = QStringLiteral("Внимание");
+        r.text = platform::kPole15 + oshibka + platform::kPole15;
+        r.beep = platform::Sound::Warning;
+        r.warningIcon = true;
+        platform::showBox(r);
+        return 1;
+    }
+    setup::TAForm1 f(sam, QDir::homePath());
+    return f.exec();
+}
