@@ -3,6 +3,8 @@
 #include "installer/setup_wizard.h"
 #include "platform/dialogs.h"
 
+#include "installer/russian_ui.h"
+
 #include <QApplication>
 #include <QDir>
 
@@ -10,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Setup_Vestln"));
+    setup::RusskiiInterfeis();
     const QString sam = QCoreApplication::applicationFilePath();
     // A cut-short download is told at once, not after the pages.
     setup::Paket paket;

@@ -189,13 +189,19 @@ QWidget *TAForm1::stranica2()
     DirectoryListBox->header()->hide();
     DriveComboBox = new QComboBox(s);
     DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
-    // The "drives": the home folder and the file systems one can write to.
-    DriveComboBox->addItem(home_, home_);
+    // The "drives": the file systems one can write to, by where they are mounted.
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && !v.isReadOnly() && DriveComboBox->findData(v.rootPath()) < 0)
+        if (v.isValid() && v.isReady() && !v.isReadOnly() && QFileInfo(v.rootPath()).isDir() &&
+            DriveComboBox->findData(v.rootPath()) < 0)
             DriveComboBox->addItem(v.rootPath(), v.rootPath());
     connect(DriveComboBox, &QComboBox::activated, this, &TAForm1::DriveComboBoxChange);
     connect(DirectoryListBox, &QTreeView::clicked, this, &TAForm1::Catal);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString &papka) {
+        if (!tselPapka_.isEmpty() && (tselPapka_ == papka || tselPapka_.startsWith(Kosaya(papka))))
+            pokazatTsel();
+    });
+    // A folder picked by hand ends the showing of the proposed one.
+    connect(DirectoryListBox, &QTreeView::pressed, this, [this] { tselPapka_.clear(); });
     connect(DirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, &TAForm1::Catal);
     l->addWidget(Label_Main3);
     l->addWidget(Edit3);
@@ -310,6 +316,7 @@ void TAForm1::DriveComboBoxChange()
     if (koren.isEmpty() || !QFileInfo(koren).isDir())
         return;
     DirectoryListBox->setRootIndex(model_->setRootPath(koren));
+    tselPapka_.clear();
     DirectoryListBox->setCurrentIndex(model_->index(koren));
     Catal();
 }
@@ -334,25 +341,30 @@ void TAForm1::predlozhitPapku()
     QString est = BlizhaishayaSushchestvuyushchaya(ss);
     if (est.isEmpty())
         est = home_;
-    // The "drive": the entry holding the folder, the longest such root.
-    int luchshii = -1;
-    qsizetype dlina = -1;
-    for (int i = 0; i < DriveComboBox->count(); ++i) {
-        const QString k = DriveComboBox->itemData(i).toString();
-        const bool soderzhit = est == k || est.startsWith(Kosaya(k));
-        if (soderzhit && k.size() > dlina) {
-            luchshii = i;
-            dlina = k.size();
-        }
-    }
-    const QString koren = luchshii >= 0 ? DriveComboBox->itemData(luchshii).toString() : QStringLiteral("/");
-    if (luchshii >= 0)
-        DriveComboBox->setCurrentIndex(luchshii);
+    // The "drive": the file system holding the folder.
+    QString koren = QStorageInfo(est).rootPath();
+    if (koren.isEmpty())
+        koren = QStringLiteral("/");
+    if (DriveComboBox->findData(koren) < 0)
+        DriveComboBox->addItem(koren, koren);
+    DriveComboBox->setCurrentIndex(DriveComboBox->findData(koren));
     DirectoryListBox->setRootIndex(model_->setRootPath(koren));
-    const QModelIndex i = model_->index(est);
-    DirectoryListBox->setCurrentIndex(i);
-    DirectoryListBox->scrollTo(i);
+    tselPapka_ = est;
+    pokazatTsel();
     Catal();
+}
+
+void TAForm1::pokazatTsel()
+{
+    // The model reads folders in the background: the chosen one is opened and shown
+    // once its parents have been read.
+    const QModelIndex i = tselPapka_.isEmpty() ? QModelIndex() : model_->index(tselPapka_);
+    if (!i.isValid())
+        return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        DirectoryListBox->expand(p);
+    DirectoryListBox->setCurrentIndex(i);
+    DirectoryListBox->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 void TAForm1::Button_NextClik()
@@ -439,6 +451,8 @@ void TAForm1::Button_NextClik()
         return;
     }
     PageControl1->setCurrentIndex(Nomer_stranicy);
+    if (Nomer_stranicy == 2)
+        pokazatTsel();   // scrolling needs the list on screen
     fokus();
 }
 

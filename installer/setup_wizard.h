@@ -88,6 +88,7 @@ private:
     QWidget *stranica4();
     QWidget *stranica5();
     void predlozhitPapku();
+    void pokazatTsel();
     void ustanovit();
     void zavershit(int kod);
     void fokus();
@@ -98,6 +99,7 @@ private:
     QString ustanovshik_;
     QString home_;
     QFileSystemModel *model_ = nullptr;
+    QString tselPapka_;         // the proposed folder, shown once the model has read it
     bool zavershaetsya_ = false;
 };
 

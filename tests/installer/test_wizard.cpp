@@ -45,6 +45,8 @@ struct Master {
         platform::setShellOpenHandler([this](const QUrl &u) { shell << (u.isLocalFile() ? u.toLocalFile() : u.toString()); });
         w = std::make_unique<TAForm1>(inst, dom.home());
         w->show();
+        w->activateWindow();
+        QTest::qWaitForWindowActive(w.get());
     }
     ~Master()
     {
@@ -236,6 +238,8 @@ private slots:
         m.next();
         m.next();   // installs
         QCOMPARE(m.page(), 5);
+        // Ready for the keyboard: arrows pick the language.
+        QCOMPARE(QApplication::focusWidget(), m.w->Vbir_lang_rus);
         QVERIFY2(m.boxes.isEmpty(), m.boxes.isEmpty() ? "" : qPrintable(m.boxes[0].text));
         QCOMPARE(m.w->Button_Next->text(), QStringLiteral("Готово"));
         QCOMPARE(m.heading(), QStringLiteral("Установка  Весталон 2.3  завершена."));
