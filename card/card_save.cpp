@@ -408,7 +408,8 @@ void TAForm2::pismoOSostoyanii()
         return;
     const QString tema = TekstYaz(380) + QStringLiteral(": ") + staroe + QStringLiteral(" -> ") + r.Sost_SI;
     const SvyazKarty &s = svyazKarty();
-    const QString telo = (s.tekstEmailSI ? s.tekstEmailSI(r) : QString()) + QStringLiteral("<br>") + tema;
+    // The body is HTML: the state names are the user's texts and are escaped there.
+    const QString telo = (s.tekstEmailSI ? s.tekstEmailSI(r) : QString()) + QStringLiteral("<br>") + tema.toHtmlEscaped();
     QString prichina;
     const bool otpravleno = s.poslatPismo && s.poslatPismo(tema, telo, r.EmHoz, &prichina);
     if (!otpravleno) {

@@ -110,7 +110,13 @@ Answer showBox(const BoxRequest &req)
 
     QMessageBox box;
     box.setWindowTitle(req.caption);
-    box.setText(req.text);
+    // Plain text always: messages carry file names, stored texts and news from outside,
+    // which must never be taken for markup. A carriage return breaks the line.
+    box.setTextFormat(Qt::PlainText);
+    QString text = req.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
     box.setIcon(req.stopIcon      ? QMessageBox::Critical
                 : req.warningIcon ? QMessageBox::Warning
                                   : QMessageBox::Information);

@@ -599,16 +599,24 @@ void TestCard::pismoNeMeshaetSohraneniyu()
     QCOMPARE(SpisSI[0]->Sost_SI, QStringLiteral("В ремонте"));
     QCOMPARE(SpisSI[0]->OTPEMAIL, 0);
 
-    // Sent: the day of the change is stamped.
-    svyazKarty().poslatPismo = [](const QString &, const QString &, const QString &, QString *) { return true; };
+    // Sent: the day of the change is stamped. The state names reach the HTML body escaped.
+    QString telo;
+    svyazKarty().poslatPismo = [&](const QString &t, const QString &b, const QString &, QString *) {
+        tema = t;
+        telo = b;
+        return true;
+    };
     st.okna.clear();
     TekZapSI = SpisSI[0].get();
     Otkryt(1, [](TAForm2 *f) {
-        UstTekstKombo(f, "Combo_Sost", QStringLiteral("Списан"));
+        UstTekstKombo(f, "Combo_Sost", QStringLiteral("Списан <b>&</b>"));
         f->Primenit->click();
     });
     QVERIFY(st.okna.empty());
     QCOMPARE(SpisSI[0]->OTPEMAIL, 45366);
+    QCOMPARE(tema, QStringLiteral("Изменилось Состояние СИ: В ремонте -> Списан <b>&</b>"));
+    QVERIFY2(telo.endsWith(QStringLiteral("<br>Изменилось Состояние СИ: В ремонте -&gt; Списан &lt;b&gt;&amp;&lt;/b&gt;")),
+             qPrintable(telo));
 }
 
 void TestCard::sledPoverkaVOkne()
