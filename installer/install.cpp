@@ -205,25 +205,25 @@ ItogUstanovki Ustanov(const ParamUstanovki &p, const std::function<void(int)> &g
     const uint64_t vsego = paket.vsegoBlokov();
     uint64_t sdelano = 0;
     int procent = -1;
-    auto shag = [&](uint64_t n) {
+    auto GaugeObnov = [&](uint64_t n) {
         sdelano += n;
         const int v = ProcentBlokov(sdelano, vsego);
         if (v != procent && gauge)
             gauge(v);
         procent = v;
     };
-    shag(0);
+    GaugeObnov(0);
 
     std::vector<Zapisannyi> zapisannye;
     for (int i = 0; i < kKolSlotov; ++i) {
         const QString cel = ss + QLatin1Char('/') + paket.sloty[size_t(i)].imya;
         // The user's register and settings stay as they are.
         if (kSloty[i].sohranyat && (QFileInfo::exists(cel) || QFileInfo(cel).isSymLink())) {
-            shag(paket.sloty[size_t(i)].kolBlokov);
+            GaugeObnov(paket.sloty[size_t(i)].kolBlokov);
             continue;
         }
         Zapisannyi z;
-        if (!KopirovatSlot(iz, paket, i, ss, otkat, &z, [&] { shag(1); }, &error))
+        if (!KopirovatSlot(iz, paket, i, ss, otkat, &z, [&] { GaugeObnov(1); }, &error))
             return neudacha(error);
         zapisannye.push_back(z);
     }
@@ -237,7 +237,7 @@ ItogUstanovki Ustanov(const ParamUstanovki &p, const std::function<void(int)> &g
         return neudacha(QStringLiteral("Не удалось записать сведения для удаления программы в %1.")
                             .arg(platform::keyStorePath()));
     otkat.zabyt();
-    shag(vsego);
+    GaugeObnov(vsego);
     itog.ok = true;
     itog.MP = ss + QLatin1Char('/') + kFailProgrammy;
     return itog;

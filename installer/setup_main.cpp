@@ -18,12 +18,7 @@ int main(int argc, char **argv)
     setup::Paket paket;
     QString oshibka;
     if (!setup::ChitatPaket(sam, &paket, &oshibka)) {
-        platform::BoxRequest r;
-        r.caption = QStringLiteral("Внимание");
-        r.text = platform::kPole15 + oshibka + platform::kPole15;
-        r.beep = platform::Sound::Warning;
-        r.warningIcon = true;
-        platform::showBox(r);
+        platform::Okno_mbOk(QStringLiteral("Внимание"), oshibka, true);
         return 1;
     }
     setup::TAForm1 f(sam, QDir::homePath());

@@ -528,13 +528,7 @@ void TAForm1::fokus()
 
 void TAForm1::soobshit(const QString &text)
 {
-    platform::BoxRequest r;
-    r.caption = kVnimanie;
-    r.text = platform::kPole15 + text + platform::kPole15;
-    r.buttons = platform::Buttons::Ok;
-    r.beep = platform::Sound::Warning;
-    r.warningIcon = true;
-    platform::showBox(r);
+    platform::Okno_mbOk(kVnimanie, text, true);
 }
 
 void TAForm1::zavershit(int kod)

@@ -16,13 +16,7 @@ const QString kVnimanie = QStringLiteral("Внимание ");
 
 void Soobshit(const QString &text)
 {
-    platform::BoxRequest r;
-    r.caption = kVnimanie;
-    r.text = text;
-    r.buttons = platform::Buttons::Ok;
-    r.beep = platform::Sound::Warning;
-    r.warningIcon = true;
-    platform::showBox(r);
+    platform::Okno_mbOk(kVnimanie, text, true);
 }
 
 } // namespace

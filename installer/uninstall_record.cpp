@@ -13,9 +13,11 @@ bool UninstalPap(const QString &ss, const QString &Papka_Pusk)
                                      {kZnachNazvaPapki, Papka_Pusk}});
 }
 
-QString ChitatUninstallString() { return platform::readKeyValue(kKlyuchUdaleniya, kZnachUninstallString); }
+QString WinInfo(const QString &key, const QString &name) { return platform::readKeyValue(key, name); }
 
-QString ChitatGruppu() { return platform::readKeyValue(kKlyuchUdaleniya, kZnachNazvaPapki); }
+QString ChitatUninstallString() { return WinInfo(kKlyuchUdaleniya, kZnachUninstallString); }
+
+QString ChitatGruppu() { return WinInfo(kKlyuchUdaleniya, kZnachNazvaPapki); }
 
 bool UdalitZapis() { return platform::deleteKey(kKlyuchUdaleniya); }
 

@@ -9,6 +9,9 @@ namespace setup {
 // creating the key when missing. False when the store could not be written.
 bool UninstalPap(const QString &ss, const QString &Papka_Pusk);
 
+// A text value of a key of the user's key store; "" when the key or value is missing.
+QString WinInfo(const QString &key, const QString &name);
+
 // The values as they stand; "" when missing.
 QString ChitatUninstallString();
 QString ChitatGruppu();

@@ -150,6 +150,17 @@ bool Okno_mbYes_No(const QString &caption, const QString &text, bool warn)
     return showBox(r) == Answer::Yes;
 }
 
+void Okno_mbOk(const QString &caption, const QString &text, bool isError)
+{
+    BoxRequest r;
+    r.caption = caption;
+    r.text = kPole15 + text + kPole15;
+    r.buttons = Buttons::Ok;
+    r.beep = isError ? Sound::Warning : Sound::Information;
+    r.warningIcon = isError;
+    showBox(r);
+}
+
 bool scriptedInput(QString *answer)
 {
     Script &s = script();

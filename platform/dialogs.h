@@ -42,6 +42,8 @@ inline const QString kPole15 = QString(15, QLatin1Char(' '));
 // the caption given (the program's text 390, the installer's "Внимание"), the warning
 // or information beep first. True only for Yes.
 bool Okno_mbYes_No(const QString &caption, const QString &text, bool warn);
+// The OK box the same way: the warning beep and sign for an error, else the information ones.
+void Okno_mbOk(const QString &caption, const QString &text, bool isError);
 
 // The message beep; every call is counted for tests.
 void messageBeep(Sound s);
