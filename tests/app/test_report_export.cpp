@@ -68,6 +68,7 @@ private slots:
         ProgramRun run;
         QVERIFY2(run.isValid(), qPrintable(run.errorText()));
         QVERIFY(run.writeSettings([] { IspParol = 0; }));
+        QVERIFY(run.writeLanguage(0));   // Russian, whatever the program folder was left with
         QVERIFY(writeRegister(run.path(QStringLiteral("danie.vn2"))));
         const QString out = run.root() + QStringLiteral("/exported.xlsx");
         run.setAnswers({out});

@@ -154,6 +154,9 @@ bool ProgramRun::writeSettings(const std::function<void()> &adjust)
 
 bool ProgramRun::writeLanguage(int number)
 {
+    // The laid-out file is a hard link into the build's program folder: a new file of
+    // its own, never a write through the link.
+    QFile::remove(path(QStringLiteral("yazik.txt")));
     QFile f(path(QStringLiteral("yazik.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
