@@ -143,26 +143,30 @@ Answer showBox(const BoxRequest &req)
     return Answer::Ok;
 }
 
-bool Okno_mbYes_No(const QString &caption, const QString &text, bool warn)
+namespace {
+
+// The padded box of the program and the installer: warning beep and sign, or information ones.
+Answer paddedBox(const QString &caption, const QString &text, Buttons buttons, bool warn)
 {
     BoxRequest r;
     r.caption = caption;
     r.text = kPole15 + text + kPole15;
-    r.buttons = Buttons::YesNo;
+    r.buttons = buttons;
     r.beep = warn ? Sound::Warning : Sound::Information;
     r.warningIcon = warn;
-    return showBox(r) == Answer::Yes;
+    return showBox(r);
+}
+
+} // namespace
+
+bool Okno_mbYes_No(const QString &caption, const QString &text, bool warn)
+{
+    return paddedBox(caption, text, Buttons::YesNo, warn) == Answer::Yes;
 }
 
 void Okno_mbOk(const QString &caption, const QString &text, bool isError)
 {
-    BoxRequest r;
-    r.caption = caption;
-    r.text = kPole15 + text + kPole15;
-    r.buttons = Buttons::Ok;
-    r.beep = isError ? Sound::Warning : Sound::Information;
-    r.warningIcon = isError;
-    showBox(r);
+    paddedBox(caption, text, Buttons::Ok, isError);
 }
 
 bool scriptedInput(QString *answer)
