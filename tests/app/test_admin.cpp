@@ -3,11 +3,14 @@
 #include "core/action_log.h"
 #include "core/app_state.h"
 #include "core/data_file.h"
+#include "core/db/connection.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/settings.h"
 #include "core/settings_file.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QtTest>
 
 using progtest::ProgramRun;
@@ -41,17 +44,17 @@ class TestAdmin : public QObject {
     }
     // File > Администратор from the main window; the administrator window's id ("" when it
     // did not open).
-    static QString otkrytAdmin(const ProgramRun &run)
+    static QString otkrytAdmin(const ProgramRun &run, int punkt = 5)
     {
         QString glav;
         if (!run.waitForWindow(QStringLiteral("Весталон 2.3"), 60000, &glav))
             return {};
         run.activate(glav);
-        // File menu, then its fifth item.
+        // File menu, then its item of that number (disabled items are passed over).
         if (!klik(run, glav, 25, 12))
             return {};
         QTest::qWait(500);
-        if (!run.key(QStringLiteral("Down Down Down Down Down Return")))
+        if (!run.key(QStringLiteral("Down ").repeated(punkt) + QStringLiteral("Return")))
             return {};
         progtest::waitUntil([&] { return !okno(run, QStringLiteral("Настройки Администратора")).isEmpty(); },
                             30000);
@@ -178,6 +181,112 @@ private slots:
         ChitNastr();
         QCOMPARE(int(SpisDan[0]->Upr_Dan), 0);
         QVERIFY(int(SpisDan[1]->Upr_Dan) != 0);
+    }
+    // File > Администратор of the administrator in network mode: the structure tab first;
+    // a new employee under the enterprise reaches USERS and STRPR with a hashed password
+    // and the rights of the boxes; the enterprise itself is never deleted; a reference
+    // entry added on the reference tab reaches SPR.
+    void networkStructureAndReferences()
+    {
+        const progtest::PeerDatabase db = progtest::createPeerDatabase(QStringLiteral("prog_admin"));
+        if (!db.isValid()) {
+            if (qEnvironmentVariableIsSet("CI") || !qEnvironmentVariableIsEmpty("VESTLN_FB_PORT"))
+                QFAIL(qPrintable(db.error));
+            QSKIP("no Firebird test peer (scripts/peers.sh)");
+        }
+        ProgramRun run;
+        QVERIFY2(run.isValid(), qPrintable(run.errorText()));
+        QVERIFY(run.writeLanguage(0));
+        QVERIFY(run.writeNetworkSettings(db, [] {
+            ZapolnPolya();
+            IspParol = 1;
+            IDPolz = 3;
+        }));
+        // The login's password; Yes to deleting the enterprise (refused with a box).
+        run.setAnswers({QStringLiteral("admin"), QStringLiteral("yes"), QStringLiteral("ok")});
+        QVERIFY2(run.start(), qPrintable(run.errorText()));
+        // The administrator's File menu has its local-only items disabled: the third one.
+        const QString adm = otkrytAdmin(run, 3);
+        QVERIFY2(!adm.isEmpty(), qPrintable(run.output() + run.dialogs().join('\n')));
+        run.activate(adm);
+        QVERIFY(run.screenshot(run.root() + QStringLiteral("/structure.png")));
+        // The enterprise's branch: Yes to the question, then the refusal.
+        QVERIFY(klik(run, adm, 113, 71));
+        QVERIFY(klik(run, adm, 113, 71, 3));
+        QTest::qWait(500);
+        QVERIFY(run.key(QStringLiteral("Up Return")));
+        QVERIFY2(run.waitForDialog(QStringLiteral("Администратора нельзя удалить."), 30000),
+                 qPrintable(run.dialogs().join('\n')));
+        // A new employee under the enterprise.
+        run.activate(adm);
+        QVERIFY(klik(run, adm, 113, 71, 3));
+        QTest::qWait(500);
+        QVERIFY(run.key(QStringLiteral("Down Down Down Return")));
+        QTest::qWait(500);
+        // Latin names: xdotool may drop Cyrillic keys under load.
+        QVERIFY(klik(run, adm, 789, 60));
+        QVERIFY(run.typeText(QStringLiteral("Ivanov I.")));
+        QVERIFY(klik(run, adm, 789, 88));
+        QVERIFY(run.typeText(QStringLiteral("Ivanov Ivan Ivanovich")));
+        QVERIFY(klik(run, adm, 789, 201));
+        QVERIFY(run.typeText(QStringLiteral("pw-1234")));
+        QVERIFY(klik(run, adm, 520, 383));   // "Отправлять E-mail" besides the four ticked
+        QVERIFY(run.screenshot(run.root() + QStringLiteral("/employee.png")));
+        QVERIFY(klik(run, adm, 1038, 667));  // "Применить"
+
+        QSqlDatabase baza = progtest::openPeerDatabase(db, QStringLiteral("admin_check"));
+        QVERIFY2(baza.isOpen(), qPrintable(baza.lastError().text()));
+        auto znach = [&](const QString &sql) {
+            baza.transaction();
+            const QVariant v = ZnachenieZaprosa(baza, sql);
+            baza.commit();
+            return v;
+        };
+        QVERIFY2(progtest::waitUntil([&] {
+            return znach(QStringLiteral("select count(*) from USERS where FIOKR='Ivanov I.'")).toInt() == 1;
+        }, 30000), qPrintable(run.dialogs().join('\n')));
+        const int u = znach(QStringLiteral("select ID_U from USERS where FIOKR='Ivanov I.'")).toInt();
+        QCOMPARE(znach(QStringLiteral("select ROL from USERS where ID_U=%1").arg(u)).toInt(), 4);
+        QCOMPARE(znach(QStringLiteral("select PRAVA from USERS where ID_U=%1").arg(u)).toInt(), 1 + 2 + 4 + 8 + 32);
+        const QString parol = znach(QStringLiteral("select PAROL from USERS where ID_U=%1").arg(u)).toString();
+        QVERIFY2(parol.startsWith(QStringLiteral("$argon2")), qPrintable(parol));
+        // Its structure row hangs under the enterprise's.
+        QCOMPARE(znach(QStringLiteral("select count(*) from STRPR s join STRPR p on s.R_IDSP=p.ID_SP "
+                                      "where s.ID_MU=%1 and s.PRIZNAK=1 and p.PRIZNAK=2 and p.ID_MU=3").arg(u))
+                     .toInt(),
+                 1);
+        // The enterprise's own rows are all there.
+        QCOMPARE(znach(QStringLiteral("select count(*) from MESTA where ID_M=3")).toInt(), 1);
+        QCOMPARE(znach(QStringLiteral("select count(*) from USERS where ID_U=3")).toInt(), 1);
+
+        // Reference tab: the second kind, a new name, "+": a row of SPR by the administrator.
+        QVERIFY(klik(run, adm, 300, 21));
+        QTest::qWait(300);
+        QVERIFY(klik(run, adm, 500, 51));
+        QTest::qWait(500);
+        QVERIFY(run.key(QStringLiteral("Down Return")));
+        QTest::qWait(300);
+        QVERIFY(klik(run, adm, 300, 80));
+        QVERIFY(run.typeText(QStringLiteral("Proba-2")));
+        QVERIFY(klik(run, adm, 923, 80));
+        QVERIFY2(progtest::waitUntil([&] {
+            return znach(QStringLiteral("select count(*) from SPR where TIP=1 and NAME='Proba-2' and ID_COMP=3")).toInt()
+                   == 1;
+        }, 30000), qPrintable(run.dialogs().join('\n')));
+        QVERIFY(run.screenshot(run.root() + QStringLiteral("/references.png")));
+        baza.close();
+        baza = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("admin_check"));
+
+        run.activate(adm);
+        QVERIFY(run.key(QStringLiteral("Escape")));
+        QVERIFY(run.waitForNoWindow(QStringLiteral("Настройки Администратора"), 30000));
+        QString glav;
+        QVERIFY(run.waitForWindow(QStringLiteral("Весталон 2.3"), 30000, &glav));
+        run.activate(glav);
+        QVERIFY(run.key(QStringLiteral("alt+F4")));
+        QVERIFY2(run.waitForExit(60000), qPrintable(run.dialogs().join('\n')));
+        QCOMPARE(run.exitCode(), 0);
     }
 };
 
