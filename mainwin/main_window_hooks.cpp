@@ -42,6 +42,7 @@ void ustanovitOkna(const OknaProgrammy &okna)
                                                     : std::function<void()>();
     svyazKarty().otkrDannii = g_okna.kartochka;
     OtkrytGrupIzmHook() = g_okna.grupIzm;
+    OtkrNastroiiHook() = g_okna.nastroiki;
 }
 
 // The status bar: the clock, and the gauge shown in place of StatusPanel2.
@@ -179,6 +180,7 @@ void SnyatHukiGlavnogoOkna()
     danHooks() = DanHooks{};
     svyazKarty() = SvyazKarty{};
     OtkrytGrupIzmHook() = nullptr;
+    OtkrNastroiiHook() = nullptr;
     UstZagrShablAdm({});
     g_okna = OknaProgrammy{};
 }
@@ -196,5 +198,7 @@ QStringList NeustanovlennyeHuki()
     QStringList net = NeustanovlennyeHukiYadra();
     if (!OtkrytGrupIzmHook())
         net << QStringLiteral("OtkrytGrupIzmHook");
+    if (!OtkrNastroiiHook())
+        net << QStringLiteral("OtkrNastroiiHook");
     return net;
 }
