@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "platform/spin_edit.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -177,7 +178,11 @@ void TAForm3::closeEvent(QCloseEvent *e)
         zakryt_ = true;
         FormClose();
     }
-    QDialog::closeEvent(e);
+    // Closing by any way but Apply is Cancel. QDialog's own closeEvent would call
+    // reject() (Cancel) after Apply as well.
+    if (!primenen_)
+        KolonkaVirov = false;
+    e->accept();
     done(primenen_ ? Accepted : Rejected);
 }
 

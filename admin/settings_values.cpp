@@ -11,6 +11,7 @@
 #include "platform/colorref.h"
 #include "platform/spin_edit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>

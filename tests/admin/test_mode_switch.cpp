@@ -100,11 +100,16 @@ Lokalnyi lokalnyiRegistr()
             m.ID_KT = 29;
             m.N_PREDEL = i;
             m.V_PREDEL = 10 + i;
+            // The names as the data-file reader fills them.
+            m.NAME_NP = NaitiNazvSpr(11, m.ID_NP);
+            m.NAME_EI = NaitiNazvSpr(12, m.ID_EI);
+            m.NAME_KT = NaitiNazvSpr(13, m.ID_KT);
             r->Izmer.push_back(m);
         }
         AListMetl mt;
         mt.ID_MI = 32;
         mt.GRAM = 1.5 + n;
+        mt.NAME = NaitiNazvSpr(14, mt.ID_MI);
         r->Metl.push_back(mt);
         r->PROV_TO = true;
         r->ISP_TO[0] = true;

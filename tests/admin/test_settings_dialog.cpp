@@ -302,7 +302,10 @@ private slots:
         QVERIFY(SpisSI[0]->Izm);
         QCOMPARE(ZaprRabProg, uint8_t(0));
         QCOMPARE(NomYaz, YazykiSpiska()[3].nomer);
-        QVERIFY(YazIzm && KolonkaVirov && KartSohr && FlagIzmen);
+        QVERIFY(YazIzm);
+        QVERIFY(KolonkaVirov);
+        QVERIFY(KartSohr);
+        QVERIFY(FlagIzmen);
     }
 
     // A reordered column plus Cancel leaves the layout (row 10 of nastr.ini) as it
