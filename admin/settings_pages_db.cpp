@@ -30,9 +30,10 @@ void TAForm3::postroitBD()
     SpinEdit_Portt = schetchik(s, "SpinEdit_Portt", 0, 99999);
     Edit_FileBD = pole(s, "Edit_FileBD", 299);
     Button_FileBD = sozdat<QPushButton>(s, "Button_FileBD");
-    Button_ProvSoed = sozdat<QPushButton>(s, "Button_ProvSoed");
-    // The user stays "sysdba"; only the password is set here.
+    // The user stays "sysdba"; only the password is set here. Made in reading
+    // order, so Tab goes server, port, file, its button, password, test.
     PaswEdit_ParolBD = parol(s, "PaswEdit_ParolBD", 255);
+    Button_ProvSoed = sozdat<QPushButton>(s, "Button_ProvSoed");
     stroka(g, s, "Label_IPServer", Edit_IPServer, 0);
     stroka(g, s, "Label_Portt", SpinEdit_Portt, 0, 2);
     stroka(g, s, "Label_File", Edit_FileBD, 1);
