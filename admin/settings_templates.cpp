@@ -56,9 +56,10 @@ void TAForm3::Button_FileBDClick()
     QString filter = vseFaily();
     if (RadioBox_Seti->isChecked())
         filter = FiltrBezRegistra(QStringLiteral("FireBird"), QStringLiteral("GDB")) + QStringLiteral(";;") + filter;
-    const QString put = vybratFail(TekstYaz(248), filter, Edit_FileBD->text(), TekPapka);
+    // The program folder: a bare name is resolved there (PutBazyDlyaSoedineniya).
+    const QString put = vybratFail(TekstYaz(248), filter, Edit_FileBD->text(), PutProg);
     if (!put.isEmpty())
-        Edit_FileBD->setText(ImyaDlyaPolya(put, TekPapka));
+        Edit_FileBD->setText(ImyaDlyaPolya(put, PutProg));
 }
 
 void TAForm3::OtkrFl_FastReport(QLineEdit *edit, report::ReportObject *report)
