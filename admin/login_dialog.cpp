@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/settings_file.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
 
@@ -162,7 +163,11 @@ void TAForm6::Button_OKClick()
         PasswordEdit_Parol->setFocus();
     };
     if (RezhimBD != 2) {
-        if (PasswordEdit_Parol->text() == PAROLUser) {
+        if (ParolPolzovatelyaNedostupen()) {
+            // The stored password cannot be read: no typed text, the empty one included, is taken.
+            Okno_mbOk(TekstNedostupnyhParolei(), true);
+            PasswordEdit_Parol->clear();
+        } else if (PasswordEdit_Parol->text() == PAROLUser) {
             IspParolVhod = true;
             Timer1->stop();
         } else {

@@ -1,4 +1,8 @@
 #include "app/okna.h"
 #include "mainwin/program.h"
 
-int main(int argc, char **argv) { return ZapuskProgrammy(argc, argv, OknaVestln()); }
+int main(int argc, char **argv)
+{
+    SvyazatAdministratora();
+    return ZapuskProgrammy(argc, argv, OknaVestln());
+}

@@ -3,3 +3,6 @@
 #include "mainwin/main_window_hooks.h"
 
 OknaProgrammy OknaVestln();
+
+// What the administrator window uses of the main window.
+void SvyazatAdministratora();

@@ -11,10 +11,10 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
+#include "platform/private_folder.h"
 
 #include <QDesktopServices>
 #include <QItemSelectionModel>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <QDir>
@@ -86,11 +86,12 @@ int PrikrepitDok(AListSI &r, const QString &putDok, const QString &opis, bool se
 }
 
 // Copies opened under their own names go to a folder of their own, so that they never
-// replace a stored copy of another document in the working folder.
+// replace a stored copy of another document in the working folder. The folder is this
+// process's private one: no other user can plant a link in it.
 static QString papkaOtkrytiya(const QString &imya)
 {
-    const QString p = QDir::temp().filePath(QStringLiteral("vestln_dok"));
-    if (imya.isEmpty() || !QDir().mkpath(p))
+    const QString p = platform::processTempFolder();
+    if (imya.isEmpty() || p.isEmpty())
         return {};
     return QDir(p).filePath(imya);
 }
@@ -246,7 +247,7 @@ QString PutOtkrytiyaDok(const AListSpisFl &d, bool set)
     const QString imya = papkaOtkrytiya(BezopImyaFaila(d.NAME));
     if (!set || d.ID_FL < 1) {
         if (!vr.isEmpty() && QFileInfo::exists(vr))
-            return (!imya.isEmpty() && KopirovatFail(vr, imya)) ? imya : vr;
+            return (!imya.isEmpty() && platform::copyFileNoFollow(vr, imya)) ? imya : vr;
         const QString poImeni = PutVPapke(BezopImyaFaila(d.NAME));
         return (set && !poImeni.isEmpty() && QFileInfo::exists(poImeni)) ? poImeni : QString();
     }
@@ -256,9 +257,7 @@ QString PutOtkrytiyaDok(const AListSpisFl &d, bool set)
         const QVariant v = ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select FILE from FILE where ID_FL=:f0"), {d.ID_FL});
         if (!v.isValid())
             return {};
-        QSaveFile f(imya);
-        const QByteArray b = v.toByteArray();
-        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit())
+        if (!platform::writeFileNoFollow(imya, v.toByteArray()))
             return {};
         return imya;
     } catch (...) {

@@ -410,7 +410,8 @@ void TAForm2::pismoOSostoyanii()
     if (r.Sost_SI.toUpper() == staroe.toUpper())
         return;
     const QString tema = TekstYaz(380) + QStringLiteral(": ") + staroe + QStringLiteral(" -> ") + r.Sost_SI;
-    const QString telo = TekstEmailSI(r) + QStringLiteral("<br>") + tema;
+    // The body is HTML: the state names are the user's texts and are escaped there.
+    const QString telo = TekstEmailSI(r) + QStringLiteral("<br>") + tema.toHtmlEscaped();
     QString prichina;
     const bool otpravleno = PoslatPismo(tema, telo, r.EmHoz, &prichina);
     if (!otpravleno) {

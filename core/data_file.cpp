@@ -12,6 +12,7 @@
 #include "core/history_file.h"
 #include "core/language.h"
 #include "core/local_file.h"
+#include "core/local_file_guard.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
@@ -24,6 +25,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -349,17 +352,24 @@ QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered
 
 // ------------------------------------------------------------------ reading helpers
 
-// Only the program's own data file is replaced by the next save; another file opened
-// by File > Open stays where it is.
-void SohranitNechitaemyiDan(const QString &path)
+// The program's own data file: the one a failed read bars from writing, and the only
+// source of the backup.
+QString SvoiFailDan()
 {
-    if (PutProg.isEmpty())
-        return;
-    if (QFileInfo(path).absoluteFilePath() == QFileInfo(PutProg + QStringLiteral("danie.vn2")).absoluteFilePath())
-        SohranitNechitaemyi(path);
+    return PutProg.isEmpty() ? QString() : PutProg + QStringLiteral("danie.vn2");
 }
 
-void OknoNeMoguOtkryt() { Okno_mbOk(TekstYaz(394), true); }
+bool EtoSvoiFailDan(const QString &path)
+{
+    const QString svoi = SvoiFailDan();
+    return !svoi.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(svoi).absoluteFilePath();
+}
+
+// The register in memory came whole from the program's own danie.vn2 (the backup may
+// be made of it), or from another file the user chose (the next save may set the
+// program's barred file aside and take its place).
+bool g_rezervDopustim = false;
+bool g_vybranDrugoiFail = false;
 
 // Key of a value entry: the bits of the value, both zeros alike.
 quint64 KlyuchZnach(double v)
@@ -412,7 +422,7 @@ void SortSpr()
                      [](const auto &a, const auto &b) { return SravNazv(*a, *b) < 0; });
 }
 
-void Pochinka(bool prochitano)
+void Pochinka(const QString &path, bool prochitano)
 {
     {
         IndeksNazvSpr indeks;
@@ -442,7 +452,7 @@ void Pochinka(bool prochitano)
     SortSpr();
     PoslIDSI = MaxID_SI();
     MaxID_Spr();
-    if (RezhimBD != 2 && prochitano)
+    if (RezervRazreshen(path, prochitano))
         SohrVse(false);
     if (uiHooks().zapolnSpisok1)
         uiHooks().zapolnSpisok1(false);
@@ -611,16 +621,6 @@ void SostoyaniyaIstorii(AListSI &r, IndeksIsh &indeks)
 
 // ------------------------------------------------------------------ public routines
 
-void SohranitNechitaemyi(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (!fi.isFile() || fi.size() == 0)
-        return;
-    const QString kopiya = fi.absoluteFilePath() + QStringLiteral(".bad");
-    QFile::remove(kopiya);
-    QFile::copy(fi.absoluteFilePath(), kopiya);
-}
-
 int SledLokalID(int &posl)
 {
     if (posl > INT_MAX - 3)
@@ -683,88 +683,156 @@ QByteArray BlobDan(const std::function<void(AListSI &)> &pered, const std::funct
     return PostroitBlob(Shagi::Net, pered, posle);
 }
 
+bool RezervRazreshen(const QString &path, bool prochitanPolnostyu)
+{
+    return prochitanPolnostyu && RezhimBD != 2 && EtoSvoiFailDan(path);
+}
+
+bool RezervDopuskaetsya()
+{
+    return g_rezervDopustim && RezhimBD != 2;
+}
+
 bool ZagrFailDan(const QString &path)
 {
+    const bool svoi = EtoSvoiFailDan(path);
+    // The program's own file counts as unread (barred from writing) until it is read whole.
+    std::optional<localfile::PopytkaChteniya> popytka;
+    if (svoi) {
+        popytka.emplace(path);
+        g_vybranDrugoiFail = false;
+    }
+    auto neProchitan = [&](const QString &prichina) {
+        QString kopiya;
+        if (svoi) {
+            kopiya = popytka->neProchitan(prichina);
+            g_rezervDopustim = false;
+        }
+        Okno_mbOk(localfile::TekstNeprochitannogo(svoi ? localfile::VidFaila::Dannye : localfile::VidFaila::DrugieDannye,
+                                                  path, prichina, kopiya),
+                  true);
+    };
+
     QByteArray blob;
-    const localfile::ReadResult chteno = localfile::ReadLocalFile(path, &blob);
-    bool prochitano = false;
-    switch (chteno) {
-    case localfile::ReadResult::Missing:
-        Pochinka(false);
+    QString prichina;
+    const localfile::ReadResult chteno = localfile::ReadLocalFile(path, &blob, &prichina);
+    if (chteno == localfile::ReadResult::Missing) {
+        if (svoi)
+            popytka->prochitan();
+        Pochinka(path, false);
         return false;
-    case localfile::ReadResult::TooShort:
-    case localfile::ReadResult::BadStream:
-        SohranitNechitaemyiDan(path);
-        OknoNeMoguOtkryt();
+    }
+    if (chteno != localfile::ReadResult::Ok) {
+        neProchitan(prichina);
         return false;
-    case localfile::ReadResult::Unreadable:
-    case localfile::ReadResult::BadHeader:
-        SohranitNechitaemyiDan(path);
-        return false;
-    case localfile::ReadResult::Ok:
-        break;
     }
 
     RegistrDan reg;
-    const RazborDan razbor = RazobratBlobDan(blob, reg);
+    RazborDan razbor = RazborDan::Povrezhden;
+    SpisokSI ish;
+    try {
+        razbor = RazobratBlobDan(blob, reg);
+        if (razbor == RazborDan::Ok) {
+            // The copies first: a failure here leaves the lists as they were.
+            ish.reserve(reg.si.size());
+            for (const auto &s : reg.si)
+                ish.push_back(NovayaKopiyaSI(*s));
+        }
+    } catch (const std::bad_alloc &) {
+        reg = RegistrDan{};
+        ish = SpisokSI{};
+        blob = QByteArray();
+        neProchitan(localfile::TekstPrichiny(localfile::ReadResult::NoMemory));
+        return false;
+    }
     if (razbor == RazborDan::Ok)
         g_razmerBlob = blob.size();
-    blob = QByteArray();
     if (razbor == RazborDan::Povrezhden) {
-        SohranitNechitaemyiDan(path);
-        OknoNeMoguOtkryt();
+        blob = QByteArray();
+        neProchitan(QStringLiteral("файл повреждён: его содержимое обрывается или испорчено"));
         return false;
     }
     if (razbor == RazborDan::ChuzhayaVersiya) {
-        SohranitNechitaemyiDan(path);
-    } else {
-        TekZapSI = nullptr;
-        FailIDPolz = reg.idPolz;
-        FailRolPolz = reg.rolPolz;
-        FailPravaPolz = reg.pravaPolz;
-        ZapasDat1 = reg.zapasDat1;
-        PoslIDSpr = reg.poslIDSpr;
-        SpisSpr = std::move(reg.spr);
-        ZapasDat2 = reg.zapasDat2;
-        SpisHozn = std::move(reg.hozn);
-        DatObnovSI = reg.datObnovSI;
-        SpisSI = std::move(reg.si);
-        Kol_Inv = reg.kolInv;
-        SpisSIIsh.clear();
-        SpisSIIsh.reserve(SpisSI.size());
-        for (const auto &s : SpisSI)
-            SpisSIIsh.push_back(NovayaKopiyaSI(*s));
-        prochitano = true;
+        const QString teg = QString::fromLatin1(localfile::Reader(blob).versiya());
+        blob = QByteArray();
+        neProchitan(QStringLiteral("файл другой версии («%1»); программа читает версию «%2»")
+                        .arg(teg, QLatin1String(localfile::kVersiya)));
+        // Nothing read: the user still comes from the header last read.
+        PrimenitPolzovatelya();
+        Pochinka(path, false);
+        return false;
     }
+    blob = QByteArray();
+    TekZapSI = nullptr;
+    FailIDPolz = reg.idPolz;
+    FailRolPolz = reg.rolPolz;
+    FailPravaPolz = reg.pravaPolz;
+    ZapasDat1 = reg.zapasDat1;
+    PoslIDSpr = reg.poslIDSpr;
+    SpisSpr = std::move(reg.spr);
+    ZapasDat2 = reg.zapasDat2;
+    SpisHozn = std::move(reg.hozn);
+    DatObnovSI = reg.datObnovSI;
+    SpisSI = std::move(reg.si);
+    Kol_Inv = reg.kolInv;
+    SpisSIIsh = std::move(ish);
+    if (svoi)
+        popytka->prochitan();
+    g_rezervDopustim = RezervRazreshen(path, true);
+    g_vybranDrugoiFail = !svoi;
     PrimenitPolzovatelya();
-    Pochinka(prochitano);
-    return prochitano;
+    Pochinka(path, true);
+    return true;
 }
 
-void SohrVse(bool toIni)
+bool SohrVse(bool toIni)
 {
     // No program folder (windows built without a start-up): nothing to write to.
     if (PutProg.isEmpty())
-        return;
-    ZapisNastr(toIni);
+        return true;
+    // Every file this save could not write, with the reason: one box at the end.
+    QStringList neZapisano;
+    auto neZapisan = [&neZapisano](const QString &path, const QString &prichina) {
+        neZapisano << QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + prichina;
+    };
+    bool gaugeStop = false;
+    auto itog = [&neZapisano, &gaugeStop] {
+        if (gaugeStop)
+            GaugeStop();
+        if (!neZapisano.isEmpty())
+            Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + neZapisano.join(QLatin1Char('\r') + kPole15), true);
+        return neZapisano.isEmpty();
+    };
+
+    // A settings file that could not be read stays as it is (the start said so), and no
+    // backup is made of the defaults that replaced it.
+    if (!localfile::ZapisZapreshena(PutProg + QStringLiteral("nastr.ini"))) {
+        QString prichina;
+        if (!ZapisatNastr(toIni, &prichina))
+            neZapisan(PutProg + (toIni ? QStringLiteral("nastr.ini") : QStringLiteral("nastr.res")), prichina);
+    }
     if (RolPolz != 4)
-        return;
+        return itog();
+    gaugeStop = toIni;
     const bool lokal = RezhimBD != 2;
+    const QString istoriya = PutProg + QStringLiteral("istoriy.ini");
     // No change merge lands while the save walks the lists.
     ZamokSliyaniya zamok;
 
+    int novIzm = 0;
+    for (const auto &r : SpisSI)
+        if (r && NovyiIliIzmenen(*r))
+            ++novIzm;
     // In network mode nothing but the settings is written before the start-up is complete.
     if (toIni && (lokal || ZapuskGotov)) {
-        int novIzm = 0;
-        for (const auto &r : SpisSI)
-            if (r && NovyiIliIzmenen(*r))
-                ++novIzm;
         qint64 n = novIzm;
         if (lokal) {
             n += qint64(SpisSpr.size()) + qint64(SpisSI.size()) + qint64(SpisHozn.size());
             if (HranIstr) {
-                if (SpisIstor.empty())
-                    ZagrIstor();
+                // Quietly: a history that cannot be read is reported by this save's box
+                // when there are states to write into it.
+                if (SpisIstor.empty() && !localfile::ZapisZapreshena(istoriya))
+                    ZagrIstorTiho();
                 n += qint64(SpisIstor.size());
             }
         }
@@ -778,48 +846,71 @@ void SohrVse(bool toIni)
             ProhodSpr();
             ObnovVseSpr = false;
             // The server takes the new and changed instruments before the local copy is made.
-            if (!lokal && ZapuskGotov)
-                SohrVseBD();
+            if (!lokal && ZapuskGotov) {
+                QString prichina;
+                if (SohrVseBD(&prichina) > 0)
+                    neZapisano << prichina;
+            }
         } catch (const OshibkaBD &e) {
-            Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + e.prichina(), true);
+            neZapisano << e.prichina();
         }
         ZapuskZagrCombo();
     }
 
+    // The history follows only a data file that was written.
+    bool dannyeZapisany = false;
     if (lokal || ZapuskGotov) {
-        // Local ids only where they are the register's ids: an instrument the server
-        // save could not write stays new (id 0) for the next save.
-        const bool lokalnyeID = lokal;
-        const bool istoriya = lokal && HranIstr;
-        std::unique_ptr<IndeksIsh> indeks;
-        if (istoriya)
-            indeks = std::make_unique<IndeksIsh>();
-        const QByteArray blob = PostroitBlob(
-            !toIni ? Shagi::Net : lokal ? Shagi::Kazhdyi : Shagi::Spiski,
-            [lokalnyeID](AListSI &r) {
-                if (r.ID_SI == 0 && lokalnyeID)
-                    r.ID_SI = SledLokalID(PoslIDSI);
-            },
-            [&](AListSI &r) {
-                // History states in local mode only: in network mode Izm stays set and
-                // every save would add the same state again.
-                if (istoriya && r.ID_SI > 0 && r.Izm)
-                    SostoyaniyaIstorii(r, *indeks);
-                if (lokal) {
-                    r.Izm = false;
-                    if (toIni)
-                        GaugeShag();
-                }
-            });
         const QString path = PutProg + (toIni ? QStringLiteral("danie.vn2") : QStringLiteral("danie.res"));
-        if (!localfile::WriteLocalFile(path, blob))
-            Okno_mbOk(TekstYaz(391), true);
+        bool pisat = true;
+        QString zapret;
+        if (!toIni) {
+            // The backup is made only of a register read whole from a good danie.vn2.
+            pisat = RezervDopuskaetsya();
+        } else if (localfile::ZapisZapreshena(path, &zapret)) {
+            // A danie.vn2 that could not be read is replaced only by a register the user
+            // chose (File > Open), and only once it is set aside.
+            pisat = lokal && g_vybranDrugoiFail && localfile::OtlozhitZapreshennyi(path);
+            if (!pisat && lokal && (FlagIzmen || novIzm > 0))
+                neZapisan(path, QStringLiteral("файл не был прочитан полностью (%1) и оставлен как есть").arg(zapret));
+        }
+        if (pisat) {
+            // Local ids only where they are the register's ids: an instrument the server
+            // save could not write stays new (id 0) for the next save.
+            const bool lokalnyeID = lokal;
+            const bool sostoyaniya = lokal && HranIstr;
+            std::unique_ptr<IndeksIsh> indeks;
+            if (sostoyaniya)
+                indeks = std::make_unique<IndeksIsh>();
+            const QByteArray blob = PostroitBlob(
+                !toIni ? Shagi::Net : lokal ? Shagi::Kazhdyi : Shagi::Spiski,
+                [lokalnyeID](AListSI &r) {
+                    if (r.ID_SI == 0 && lokalnyeID)
+                        r.ID_SI = SledLokalID(PoslIDSI);
+                },
+                [&](AListSI &r) {
+                    // History states in local mode only: in network mode Izm stays set and
+                    // every save would add the same state again.
+                    if (sostoyaniya && r.ID_SI > 0 && r.Izm)
+                        SostoyaniyaIstorii(r, *indeks);
+                    if (lokal) {
+                        r.Izm = false;
+                        if (toIni)
+                            GaugeShag();
+                    }
+                });
+            QString prichina;
+            dannyeZapisany = localfile::WriteLocalFile(path, blob, &prichina);
+            if (!dannyeZapisany)
+                neZapisan(path, prichina);
+        }
     }
 
-    if (lokal && HranIstr)
-        SohrIstor(true);
-    if (toIni)
-        GaugeStop();
+    if (lokal && HranIstr && dannyeZapisany) {
+        QString prichina;
+        if (!ZapisatIstor(true, &prichina))
+            neZapisan(istoriya, prichina);
+    }
+    return itog();
 }
 
 int NaitiVSpr(uint8_t kind, const QString &codeText, const QString &name)
@@ -906,4 +997,7 @@ void SbrosSostoyaniyaDan()
     KolSprCombo = 0;
     PoslSprCombo = -1;
     SohrIdet = false;
+    g_rezervDopustim = false;
+    g_vybranDrugoiFail = false;
+    localfile::SbrosZapretov();
 }

@@ -58,11 +58,22 @@ QByteArray BlobDan(const std::function<void(AListSI &)> &pered = {},
 
 // Reads the data file at path into SpisSpr, SpisHozn, SpisSI, SpisSIIsh and repairs what
 // was read. True when the file was read. The lists change only when the whole file was read.
+// A file that cannot be read gives a message naming it and the reason; the program's own
+// danie.vn2 is then kept (with a ".bad" copy when one can be made) and barred from writing
+// for the session (core/local_file_guard.h).
 bool ZagrFailDan(const QString &path);
 
+// The rule of the backup: danie.res may be written only from a register read completely
+// (prochitanPolnostyu) from the program's own danie.vn2 at `path`, in local mode. Never
+// after a damaged, unreadable or foreign file, nor from another file opened by File > Open.
+bool RezervRazreshen(const QString &path, bool prochitanPolnostyu);
+// The same rule for the register now in memory: it came whole from danie.vn2.
+bool RezervDopuskaetsya();
+
 // The save: settings, then the data file (danie.vn2 with toIni, else danie.res), then the
-// history file.
-void SohrVse(bool toIni);
+// history file (only after the data file was written). One error box for all files that
+// could not be written, naming each and why; false then.
+bool SohrVse(bool toIni);
 
 // The id of the reference entry of that kind and name, created in local mode when missing.
 int NaitiVSpr(uint8_t kind, const QString &codeText, const QString &name);
@@ -73,10 +84,6 @@ void SbrosPometokCombo();
 
 // The next local id after `posl` (posl + 3, stored back); 0 when ids are used up.
 int SledLokalID(int &posl);
-
-// Keeps a copy (path + ".bad") of a local file its reader could not take, before a save
-// replaces it.
-void SohranitNechitaemyi(const QString &path);
 
 // The state of this file back to a fresh start (tests).
 void SbrosSostoyaniyaDan();

@@ -5,11 +5,13 @@
 #include "core/data_file.h"
 #include "core/language.h"
 #include "core/local_file.h"
+#include "core/local_file_guard.h"
 #include "core/messages.h"
 #include "core/si_fields.h"
 
 #include <QFile>
 #include <algorithm>
+#include <new>
 
 using localfile::Reader;
 using localfile::Writer;
@@ -135,35 +137,46 @@ RazborIstor RazobratBlobIstor(const QByteArray &blob, SpisokSI &out) { return Ra
 
 QByteArray BlobIstor() { return PostroitBlobIstor(false); }
 
-void ZagrIstor()
+bool ZagrIstorTiho(QString *prichina, QString *kopiya)
 {
     const QString path = PutProg + QStringLiteral("istoriy.ini");
-    QByteArray blob;
-    const localfile::ReadResult chteno = localfile::ReadLocalFile(path, &blob);
-    if (chteno == localfile::ReadResult::Missing)
-        return;
-    auto oshibka = [&path] {
-        // The next save would write the new states over it: keep a copy first.
-        SohranitNechitaemyi(path);
-        const QString t = TekstYaz(394);
-        Okno_mbOk(t.isEmpty() ? QStringLiteral("Не могу открыть фаил данных.") : t, true);
+    // Barred from writing until it is read whole.
+    localfile::PopytkaChteniya popytka(path);
+    auto neProchitan = [&](const QString &pr) {
+        const QString k = popytka.neProchitan(pr);
+        if (prichina)
+            *prichina = pr;
+        if (kopiya)
+            *kopiya = k;
+        return false;
     };
-    if (chteno != localfile::ReadResult::Ok) {
-        oshibka();
-        return;
+    QByteArray blob;
+    QString pr;
+    const localfile::ReadResult chteno = localfile::ReadLocalFile(path, &blob, &pr);
+    if (chteno == localfile::ReadResult::Missing) {
+        popytka.prochitan();
+        return true;
     }
+    if (chteno != localfile::ReadResult::Ok)
+        return neProchitan(pr);
     SpisokSI novye;
-    const RazborIstor razbor = Razobrat(blob, novye, true);
-    blob = QByteArray();
-    if (razbor == RazborIstor::Povrezhden) {
-        oshibka();
-        return;
+    RazborIstor razbor = RazborIstor::Povrezhden;
+    try {
+        razbor = Razobrat(blob, novye, true);
+    } catch (const std::bad_alloc &) {
+        novye = SpisokSI{};
+        blob = QByteArray();
+        GaugeStop();
+        return neProchitan(localfile::TekstPrichiny(localfile::ReadResult::NoMemory));
     }
+    if (razbor == RazborIstor::Povrezhden)
+        return neProchitan(QStringLiteral("файл повреждён: его содержимое обрывается или испорчено"));
     if (razbor == RazborIstor::ChuzhayaVersiya) {
-        SohranitNechitaemyi(path);
+        const QString teg = QString::fromLatin1(localfile::Reader(blob).versiya());
         SpisIstor.clear();
-        return;
+        return neProchitan(QStringLiteral("файл другой версии («%1»); программа читает версии «2.3n» и «2.3m»").arg(teg));
     }
+    blob = QByteArray();
     {
         IndeksNazvSpr indeks;
         for (auto &s : novye)
@@ -172,28 +185,52 @@ void ZagrIstor()
     SpisIstor = std::move(novye);
     PoslIDIstor = MaxID_Istor();
     SortIstor();
+    popytka.prochitan();
+    return true;
 }
 
-bool SohrIstor(bool toIni, bool iPustoi)
+void ZagrIstor()
+{
+    QString prichina, kopiya;
+    if (!ZagrIstorTiho(&prichina, &kopiya))
+        Okno_mbOk(localfile::TekstNeprochitannogo(localfile::VidFaila::Istoriya, PutProg + QStringLiteral("istoriy.ini"),
+                                                  prichina, kopiya),
+                  true);
+}
+
+bool ZapisatIstor(bool toIni, QString *prichina, bool iPustoi)
 {
     if ((SpisIstor.empty() && !iPustoi) || PutProg.isEmpty())
         return true;
+    const QString path = PutProg + (toIni ? QStringLiteral("istoriy.ini") : QStringLiteral("istoriy.res"));
     if (SpisIstor.empty()) {
-        // No states left: no file, which reads as an empty history.
-        const QString path = PutProg + (toIni ? QStringLiteral("istoriy.ini") : QStringLiteral("istoriy.res"));
+        // No states left: no file, which reads as an empty history. A file that could not
+        // be read is not removed either.
+        QString zapret;
+        if (localfile::ZapisZapreshena(path, &zapret)) {
+            if (prichina)
+                *prichina = QStringLiteral("файл не был прочитан полностью (%1) и оставлен как есть").arg(zapret);
+            return false;
+        }
         if (!QFile::exists(path) || QFile::remove(path))
             return true;
-        Okno_mbOk(TekstYaz(391), true);
+        if (prichina)
+            *prichina = QStringLiteral("файл не удалось удалить");
         return false;
     }
     SortIstor();
     const QByteArray blob = PostroitBlobIstor(true);
+    return localfile::WriteLocalFile(path, blob, prichina);
+}
+
+bool SohrIstor(bool toIni, bool iPustoi)
+{
+    QString prichina;
+    if (ZapisatIstor(toIni, &prichina, iPustoi))
+        return true;
     const QString path = PutProg + (toIni ? QStringLiteral("istoriy.ini") : QStringLiteral("istoriy.res"));
-    if (!localfile::WriteLocalFile(path, blob)) {
-        Okno_mbOk(TekstYaz(391), true);
-        return false;
-    }
-    return true;
+    Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + path + QStringLiteral(": ") + prichina, true);
+    return false;
 }
 
 void VosstanovitSostoyanie(AListSI &cel, const AListSI &sost)

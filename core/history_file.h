@@ -5,16 +5,21 @@
 
 #include <QByteArray>
 
-// Reads PutProg + "istoriy.ini" into SpisIstor. A missing file changes nothing; a short,
-// unreadable or damaged one shows text 394 and keeps the list; another version tag
-// leaves the list empty.
+// Reads PutProg + "istoriy.ini" into SpisIstor. A missing file changes nothing. A short,
+// oversized, unreadable or damaged one keeps the list; another version tag leaves the list
+// empty. Either way the file is kept (with a ".bad" copy when one can be made), barred from
+// writing for the session, and a message names it and the reason.
 void ZagrIstor();
+// The same without the message: false, the reason and the copy kept ("" none) on failure.
+bool ZagrIstorTiho(QString *prichina = nullptr, QString *kopiya = nullptr);
 
 // Writes SpisIstor into PutProg + "istoriy.ini" (toIni) or "istoriy.res". An empty list
 // writes nothing, unless iPustoi (a rollback that removed the last states): the file
-// then goes, as a missing file reads as no states. False (after
-// text 391) when the file could not be written; the previous file then stays.
+// then goes, as a missing file reads as no states. False (after text 391 naming the file
+// and why) when the file could not be written; the previous file then stays.
 bool SohrIstor(bool toIni, bool iPustoi = false);
+// The same without the box: false and the reason.
+bool ZapisatIstor(bool toIni, QString *prichina, bool iPustoi = false);
 
 // A rollback onto `cel`: the fields an archived state keeps (those of the history file)
 // come from `sost`; the rest of `cel` (creation date, ranges, metals, documents, colour,

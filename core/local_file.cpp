@@ -1,13 +1,18 @@
 #include "core/local_file.h"
 
+#include "core/local_file_guard.h"
 #include "core/lzss.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,39 +188,174 @@ void Reader::skip(qsizetype n)
     take(n, &p);
 }
 
-ReadResult ReadLocalFile(const QString &path, QByteArray *blob)
+qint64 MaxRazmerFaila()
 {
-    blob->clear();
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return ReadResult::Missing;
-    if (!fi.isFile())
-        return ReadResult::Unreadable;
-    if (fi.size() < kMinRazmerFaila)
-        return ReadResult::TooShort;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return ReadResult::Unreadable;
-    // The stated size is capped by the decoder; the file itself is read whole.
-    const QByteArray stream = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return ReadResult::Unreadable;
-    if (stream.size() < kMinRazmerFaila)
-        return ReadResult::TooShort;
-    if (!lzss::ZagolovokVeren(stream))
-        return ReadResult::BadHeader;
-    if (HS_LZSS_Uncompress().Uncompress(stream, *blob) != 0) {
-        blob->clear();
-        return ReadResult::BadStream;
-    }
-    return ReadResult::Ok;
+    return qint64(lzss::kMaxRazmer);
 }
 
-bool WriteLocalFile(const QString &path, const QByteArray &blob)
+QString TekstPrichiny(ReadResult r, const QString &sistemnaya)
 {
-    QByteArray stream;
-    if (HS_LZSS_Compress().Compress(blob, stream, kUroven) != 0)
+    switch (r) {
+    case ReadResult::Ok:
+        return QString();
+    case ReadResult::Missing:
+        return QStringLiteral("файла нет");
+    case ReadResult::TooShort:
+        return QStringLiteral("файл короче %1 байт").arg(kMinRazmerFaila);
+    case ReadResult::TooLarge:
+        return QStringLiteral("файл слишком велик: программа не пишет файлов больше %1 МБ")
+            .arg(MaxRazmerFaila() >> 20);
+    case ReadResult::Unreadable:
+        return sistemnaya.isEmpty() ? QStringLiteral("файл не читается")
+                                    : QStringLiteral("файл не читается (%1)").arg(sistemnaya);
+    case ReadResult::NoMemory:
+        return QStringLiteral("не хватило памяти, чтобы прочитать файл");
+    case ReadResult::BadHeader:
+        return QStringLiteral("файл повреждён: это не сжатый файл программы");
+    case ReadResult::BadStream:
+        return QStringLiteral("файл повреждён: сжатые данные испорчены или обрываются");
+    }
+    return QString();
+}
+
+namespace {
+
+QString OshibkaSistemy(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The first bytes say "LZSS" and a size beyond what the decoder takes.
+bool SlishkomBolshoiRazmer(const QByteArray &stream)
+{
+    if (stream.size() < lzss::kZagolovok || !stream.startsWith("LZSS"))
         return false;
+    const auto *s = reinterpret_cast<const uint8_t *>(stream.constData());
+    const uint32_t st = (uint32_t(s[4]) << 24) | (uint32_t(s[5]) << 16) | (uint32_t(s[6]) << 8) | s[7];
+    return st > lzss::kMaxRazmer;
+}
+
+// The most bytes the stream's tokens could ever produce: a stated size beyond it cannot
+// be true, and is refused before the decoder allocates it.
+bool RazmerVozmozhen(const QByteArray &stream)
+{
+    const auto *s = reinterpret_cast<const uint8_t *>(stream.constData());
+    const uint64_t st = (uint64_t(s[4]) << 24) | (uint64_t(s[5]) << 16) | (uint64_t(s[6]) << 8) | s[7];
+    const int w = s[8], l = s[9];
+    const uint64_t m = uint64_t(lzss::MinSovpad(w, l));
+    const uint64_t bitov = uint64_t(stream.size() - lzss::kZagolovok) * 8;
+    const uint64_t tokenov = bitov / uint64_t(std::min(1 + w + l, 9)) + 1;
+    const uint64_t naToken = std::max<uint64_t>((uint64_t(1) << l) - 1 + m, 1);
+    return st <= tokenov * naToken;
+}
+
+// Reads the whole (size-checked) file through its descriptor.
+ReadResult ChitatVse(const QByteArray &imya, QByteArray *stream, QString *sistemnaya)
+{
+    const int fd = ::open(imya.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        *sistemnaya = OshibkaSistemy(errno);
+        return ReadResult::Unreadable;
+    }
+    struct stat st;
+    ReadResult r = ReadResult::Ok;
+    if (::fstat(fd, &st) != 0) {
+        *sistemnaya = OshibkaSistemy(errno);
+        r = ReadResult::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        *sistemnaya = QStringLiteral("это не обычный файл");
+        r = ReadResult::Unreadable;
+    } else if (st.st_size < kMinRazmerFaila) {
+        r = ReadResult::TooShort;
+    } else if (st.st_size > MaxRazmerFaila()) {
+        r = ReadResult::TooLarge;
+    } else {
+        stream->resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < stream->size()) {
+            const ssize_t n = ::read(fd, stream->data() + got, size_t(stream->size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *sistemnaya = OshibkaSistemy(errno);
+                r = ReadResult::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;      // the file grew shorter meanwhile: what is there is checked
+            got += n;
+        }
+        stream->truncate(got);
+    }
+    ::close(fd);
+    return r;
+}
+
+} // namespace
+
+ReadResult ReadLocalFile(const QString &path, QByteArray *blob, QString *prichina)
+{
+    blob->clear();
+    QString sistemnaya;
+    ReadResult r = ReadResult::Ok;
+    const QByteArray imya = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(imya.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        sistemnaya = OshibkaSistemy(errno);
+        r = ReadResult::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        sistemnaya = QStringLiteral("это не обычный файл");
+        r = ReadResult::Unreadable;
+    } else if (st.st_size < kMinRazmerFaila) {
+        r = ReadResult::TooShort;
+    } else if (st.st_size > MaxRazmerFaila()) {
+        r = ReadResult::TooLarge;     // never read: a sane limit before any allocation
+    } else {
+        try {
+            QByteArray stream;
+            r = ChitatVse(imya, &stream, &sistemnaya);
+            if (r == ReadResult::Ok && stream.size() < kMinRazmerFaila)
+                r = ReadResult::TooShort;
+            else if (r == ReadResult::Ok && SlishkomBolshoiRazmer(stream))
+                r = ReadResult::TooLarge;
+            else if (r == ReadResult::Ok && !lzss::ZagolovokVeren(stream))
+                r = ReadResult::BadHeader;
+            else if (r == ReadResult::Ok && !RazmerVozmozhen(stream))
+                r = ReadResult::BadStream;
+            else if (r == ReadResult::Ok && HS_LZSS_Uncompress().Uncompress(stream, *blob) != 0)
+                r = ReadResult::BadStream;
+        } catch (const std::bad_alloc &) {
+            r = ReadResult::NoMemory;
+        }
+    }
+    if (r != ReadResult::Ok) {
+        blob->clear();
+        blob->squeeze();
+        if (prichina)
+            *prichina = TekstPrichiny(r, sistemnaya);
+    }
+    return r;
+}
+
+bool WriteLocalFile(const QString &path, const QByteArray &blob, QString *prichina)
+{
+    auto neUdalos = [prichina](const QString &t) {
+        if (prichina)
+            *prichina = t;
+        return false;
+    };
+    QString zapret;
+    if (ZapisZapreshena(path, &zapret))
+        return neUdalos(QStringLiteral("файл не был прочитан полностью (%1) и оставлен как есть").arg(zapret));
+    QByteArray stream;
+    try {
+        if (HS_LZSS_Compress().Compress(blob, stream, kUroven) != 0)
+            return neUdalos(QStringLiteral("данные не удалось сжать"));
+    } catch (const std::bad_alloc &) {
+        return neUdalos(QStringLiteral("не хватило памяти"));
+    }
     // Written by hand rather than through QSaveFile: a short write (disk full, a size
     // limit) must fail the save, and every result is checked here.
     const QFileInfo fi(path);
@@ -224,36 +364,71 @@ bool WriteLocalFile(const QString &path, const QByteArray &blob)
     QByteArray tmp = dir + "/." + QFile::encodeName(fi.fileName()) + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
-        return false;
+        return neUdalos(QStringLiteral("нельзя создать файл в папке %1 (%2)")
+                            .arg(fi.absolutePath(), OshibkaSistemy(errno)));
+    // Held until the file is in place, so that the next start's clean-up of leftovers
+    // never takes a file that a running save is writing.
+    ::flock(fd, LOCK_EX);
+    // The old file's mode, but never one that shuts its owner out.
     struct stat st;
-    ::fchmod(fd, ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(target.constData(), &st) == 0 ? ((st.st_mode & 07777) | S_IRUSR | S_IWUSR) : 0644);
     const char *p = stream.constData();
     qsizetype left = stream.size();
-    bool ok = true;
+    int err = 0;
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            ok = false;
+            err = n < 0 ? errno : ENOSPC;
             break;
         }
         p += n;
         left -= n;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.constData(), target.constData()) == 0;
-    if (!ok) {
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    const bool zapisano = err == 0;
+    if (zapisano && ::rename(tmp.constData(), target.constData()) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
         ::unlink(tmp.constData());
-        return false;
+        return neUdalos(zapisano ? QStringLiteral("нельзя заменить файл (%1)").arg(OshibkaSistemy(err))
+                                 : QStringLiteral("ошибка записи (%1)").arg(OshibkaSistemy(err)));
     }
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+int UdalitOstatkiSohraneniya(const QString &papka)
+{
+    static const char *const kImena[] = {"nastr.ini", "nastr.res", "danie.vn2", "danie.res", "istoriy.ini", "istoriy.res"};
+    if (papka.isEmpty())
+        return 0;
+    QStringList maski;
+    for (const char *imya : kImena)
+        maski << QStringLiteral(".%1.??????").arg(QLatin1String(imya));
+    const QDir d(papka);
+    int udaleno = 0;
+    for (const QString &n : d.entryList(maski, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QByteArray put = QFile::encodeName(d.filePath(n));
+        const int fd = ::open(put.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        // A save in progress holds its lock: its file is not a leftover.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::unlink(put.constData()) == 0)
+            ++udaleno;
+        ::close(fd);
+    }
+    return udaleno;
 }
 
 } // namespace localfile

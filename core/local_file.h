@@ -70,17 +70,34 @@ enum class ReadResult {
     Ok,
     Missing,        // no file
     TooShort,       // under 50 bytes
+    TooLarge,       // larger than any file the program writes (checked before reading)
     Unreadable,     // cannot be opened or read
+    NoMemory,       // the memory for it could not be had: unreadable as well
     BadHeader,      // not an LZSS header
     BadStream       // the stream does not decode
 };
 
-// Reads and decodes a local file into its blob.
-ReadResult ReadLocalFile(const QString &path, QByteArray *blob);
+// Largest file a reader takes whole: no stream of the program is longer than the
+// largest stated size it decodes.
+qint64 MaxRazmerFaila();
+
+// Reads and decodes a local file into its blob. The size is checked before anything is
+// read; an allocation failure counts as an unreadable file. `prichina` (may be null)
+// gets the reason of a failure in words.
+ReadResult ReadLocalFile(const QString &path, QByteArray *blob, QString *prichina = nullptr);
+
+// The reason of a failed read in words (the system's error text for an unreadable file).
+QString TekstPrichiny(ReadResult r, const QString &sistemnaya = QString());
 
 // Compresses the blob at level 4 and writes it whole: a temporary file in the same
 // folder, flushed, then renamed over the target, so a failure leaves the old file.
-// False when the compression fails or the file cannot be written.
-bool WriteLocalFile(const QString &path, const QByteArray &blob);
+// False when the compression fails, the file cannot be written, or the file is barred
+// from writing in this session (local_file_guard.h); `prichina` (may be null) gets why.
+bool WriteLocalFile(const QString &path, const QByteArray &blob, QString *prichina = nullptr);
+
+// Removes the temporary files that interrupted saves left in the folder (".danie.vn2.XXXXXX"
+// and the like). A temporary file that a running save still holds is left alone.
+// Returns how many were removed.
+int UdalitOstatkiSohraneniya(const QString &papka);
 
 } // namespace localfile

@@ -2,7 +2,9 @@
 // The LZSS stream of the local files: a 10-byte header ("LZSS", size big-endian, W, L)
 // then literal and match tokens, most significant bit first, in 16-bit big-endian words.
 #include <QByteArray>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace lzss {
 
@@ -15,6 +17,32 @@ int MinSovpad(int windowBits, int matchLenBits);
 
 // True when the stream starts with "LZSS" and a header the decoder accepts.
 bool ZagolovokVeren(const QByteArray &stream);
+
+// The compressor fed in pieces: the stream it gives is the one HS_LZSS_Compress gives
+// for the whole input. Each piece is compressed as far as its bytes allow (a step looks
+// at most 26 bytes ahead), so the work runs while the input is still being made. Not
+// for use from two threads at once, except szhato().
+class PotokSzhatiya {
+public:
+    explicit PotokSzhatiya(int level);
+    ~PotokSzhatiya();
+    PotokSzhatiya(const PotokSzhatiya &) = delete;
+    PotokSzhatiya &operator=(const PotokSzhatiya &) = delete;
+
+    void dobavit(const char *data, qsizetype size);
+    void dobavit(const QByteArray &data) { dobavit(data.constData(), data.size()); }
+    // Compresses the rest. 0 and output := the stream; 1 (input under 32 bytes or over
+    // kMaxRazmer, or a stream not at least 16 bytes shorter), output left as it was.
+    int zavershit(QByteArray &output);
+    // Input bytes compressed so far; any thread may ask (progress).
+    qint64 szhato() const { return szhato_.load(std::memory_order_relaxed); }
+
+    class Dvigatel;
+
+private:
+    std::unique_ptr<Dvigatel> d_;
+    std::atomic<qint64> szhato_{0};
+};
 
 } // namespace lzss
 

@@ -6,12 +6,15 @@
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/local_file.h"
+#include "core/local_file_guard.h"
 #include "core/messages.h"
 #include "platform/secret.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
+#include <new>
 #include <vector>
 
 NastrHooks &nastrHooks()
@@ -52,6 +55,15 @@ TFontPitch BaitVShag(uint8_t b)
 }
 
 namespace {
+
+// The password rows whose stored value this user's key could not open (a lost or another
+// user's key): the variable reads empty, and the stored text is written back unchanged
+// until the user types a new password.
+struct ZakrytyiParol {
+    QString hranimoe;
+    platform::SecretError prichina;
+};
+std::map<const QString *, ZakrytyiParol> g_zakrytyeParoli;
 
 constexpr int kKolonkiMax = 57;         // positions 1..57 of KolonkiPokaz / KolonkiTeg
 constexpr int kUprDan = 64;
@@ -208,11 +220,14 @@ struct Zapis {
     {
         x = localfile::ObrezTekst(x, limit);
         if (x.isEmpty()) {
-            w.textWhole(QString());
+            const auto it = g_zakrytyeParoli.find(&x);
+            w.textWhole(it != g_zakrytyeParoli.end() ? it->second.hranimoe : QString());
             return;
         }
         QString stored;
-        if (!platform::protectSecret(x, &stored))
+        if (platform::protectSecret(x, &stored))
+            g_zakrytyeParoli.erase(&x);     // a new password replaces the one kept
+        else
             parolOk = false;    // never written in clear: the save fails instead
         w.textWhole(stored);
     }
@@ -321,10 +336,18 @@ struct Chtenie {
     void pusto(int n) { r.skip(n); }
     void parol(QString &x, int)
     {
+        const QString hranimoe = r.text();
         QString v;
-        // A value that no longer opens (another user's key, a lost key) reads as empty.
-        platform::unprotectSecret(r.text(), &v);
-        prim.push_back([&x, v] { x = v; });
+        platform::SecretError prichina = platform::SecretError::None;
+        // A value that does not open (a lost key, another user's) reads as empty and is kept.
+        const bool otkryt = platform::unprotectSecret(hranimoe, &v, &prichina);
+        prim.push_back([&x, v, hranimoe, otkryt, prichina] {
+            x = v;
+            if (otkryt)
+                g_zakrytyeParoli.erase(&x);
+            else
+                g_zakrytyeParoli[&x] = ZakrytyiParol{hranimoe, prichina};
+        });
     }
     void kolonki()
     {
@@ -466,7 +489,11 @@ struct Umolch {
     void i32(int &x, int d) { x = d; }
     void text(QString &x, int, const QString &d) { x = d; }
     void pusto(int) {}
-    void parol(QString &x, int) { x.clear(); }
+    void parol(QString &x, int)
+    {
+        x.clear();
+        g_zakrytyeParoli.erase(&x);
+    }
     void kolonki() { OchistSpisok(SpisKolonok); }
     void shrift() { ShriftSI = TFon(); }
     void okno()
@@ -521,17 +548,35 @@ QByteArray BlobNastr(bool toIni)
     return w.blob();
 }
 
-bool ZapisNastr(bool toIni)
+bool ZapisatNastr(bool toIni, QString *prichina)
 {
+    // The backup is never made of defaults that stand in for a settings file not read.
+    QString zapret;
+    if (!toIni && localfile::ZapisZapreshena(PutProg + QStringLiteral("nastr.ini"), &zapret)) {
+        if (prichina)
+            *prichina = QStringLiteral("резервная копия не делается: nastr.ini не был прочитан полностью (%1)").arg(zapret);
+        return false;
+    }
     if (!PutFiles.isEmpty() && !QFileInfo(PutFiles).isDir())
         QDir().mkpath(PutFiles);
     const QByteArray blob = BlobNastr(toIni);
     const QString path = PutProg + (toIni ? QStringLiteral("nastr.ini") : QStringLiteral("nastr.res"));
-    if (blob.isEmpty() || !localfile::WriteLocalFile(path, blob)) {
-        Okno_mbOk(TekstYaz(391), true);
+    if (blob.isEmpty()) {
+        if (prichina)
+            *prichina = QStringLiteral("пароль не удалось защитить (%1)").arg(platform::secretKeyPath());
         return false;
     }
-    return true;
+    return localfile::WriteLocalFile(path, blob, prichina);
+}
+
+bool ZapisNastr(bool toIni)
+{
+    QString prichina;
+    if (ZapisatNastr(toIni, &prichina))
+        return true;
+    const QString path = PutProg + (toIni ? QStringLiteral("nastr.ini") : QStringLiteral("nastr.res"));
+    Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + path + QStringLiteral(": ") + prichina, true);
+    return false;
 }
 
 bool PrimenitBlobNastr(const QByteArray &blob)
@@ -548,18 +593,63 @@ bool PrimenitBlobNastr(const QByteArray &blob)
     return true;
 }
 
+bool ParolPolzovatelyaNedostupen()
+{
+    return g_zakrytyeParoli.count(&PAROLUser) > 0;
+}
+
+QString TekstNedostupnyhParolei()
+{
+    if (g_zakrytyeParoli.empty())
+        return QString();
+    const QString razd = QLatin1Char('\r') + kPole15;
+    return QStringLiteral("Сохранённые пароли не могут быть прочитаны:") + razd
+           + platform::secretErrorText(g_zakrytyeParoli.begin()->second.prichina) + QLatin1Char('.') + razd
+           + QStringLiteral("Они оставлены в файле настроек как есть; вход по паролю невозможен, пока ключ не "
+                            "будет восстановлен.");
+}
+
 void ChitNastr()
 {
     NastrHooks &h = nastrHooks();
+    // What interrupted saves left behind goes first.
+    localfile::UdalitOstatkiSohraneniya(PutProg);
+    const QString path = PutProg + QStringLiteral("nastr.ini");
+    // Barred from writing until it is read whole.
+    localfile::PopytkaChteniya popytka(path);
     QByteArray blob;
-    const localfile::ReadResult rr = localfile::ReadLocalFile(PutProg + QStringLiteral("nastr.ini"), &blob);
+    QString prichina;
+    const localfile::ReadResult rr = localfile::ReadLocalFile(path, &blob, &prichina);
     bool missing = rr != localfile::ReadResult::Ok;
+    bool prochitan = rr == localfile::ReadResult::Ok || rr == localfile::ReadResult::Missing;
     if (!missing) {
         localfile::Reader tag(blob);
         const QByteArray v = tag.versiya();
-        if (!tag.ok() || (v == localfile::kVersiya && !PrimenitBlobNastr(blob)))
-            missing = true;     // a damaged content counts as no file at all
-        // Another tag: nothing is read, the defaults stay and the login asks as they say.
+        if (tag.ok() && v != localfile::kVersiya) {
+            // Another tag: nothing is read, the defaults stay and the login asks as they say.
+            prochitan = false;
+            prichina = QStringLiteral("файл другой версии («%1»); программа читает версию «%2»")
+                           .arg(QString::fromLatin1(v), QLatin1String(localfile::kVersiya));
+        } else {
+            bool razobran = false;
+            try {
+                razobran = tag.ok() && PrimenitBlobNastr(blob);
+                prichina = QStringLiteral("файл повреждён: его содержимое обрывается или испорчено");
+            } catch (const std::bad_alloc &) {
+                prichina = localfile::TekstPrichiny(localfile::ReadResult::NoMemory);
+            }
+            // A damaged content counts as no file at all.
+            missing = !razobran;
+            prochitan = razobran;
+        }
+    }
+    blob = QByteArray();
+    if (prochitan) {
+        popytka.prochitan();
+    } else {
+        // Kept as it is, never written over in this session; the user is told which and why.
+        const QString kopiya = popytka.neProchitan(prichina);
+        Okno_mbOk(localfile::TekstNeprochitannogo(localfile::VidFaila::Nastroiki, path, prichina, kopiya), true);
     }
     if (missing) {
         ZapolnPolya();
@@ -567,6 +657,8 @@ void ChitNastr()
         IspParolA = false;
         IDPolz = 0;
     }
+    if (const QString t = TekstNedostupnyhParolei(); !t.isEmpty())
+        Okno_mbOk(t, true);
 
     for (size_t i = 0; i < SpisKolonok.size() && i < size_t(kKolonkiMax); ++i) {
         KolonkiPokaz[i + 1] = SpisKolonok[i]->Chek;

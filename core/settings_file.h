@@ -22,13 +22,19 @@ struct NastrHooks {
 
 NastrHooks &nastrHooks();
 
-// Reads PutProg + "nastr.ini" into the settings, applies them, asks for the password when
-// one is in force and loads the local data file.
+// Removes what interrupted saves left in the program folder, reads PutProg + "nastr.ini"
+// into the settings, applies them, asks for the password when one is in force and loads
+// the local data file. A settings file that cannot be read or decoded counts as missing
+// (defaults), is kept (with a ".bad" copy), barred from writing for the session, and a
+// message names it and the reason.
 void ChitNastr();
 
 // Writes PutProg + "nastr.ini" (toIni) or the backup "nastr.res". False (after the error
-// box) when the file could not be written; the previous file is then left as it was.
+// box naming the file and why) when the file could not be written; the previous file is
+// then left as it was.
 bool ZapisNastr(bool toIni);
+// The same without the box: false and the reason.
+bool ZapisatNastr(bool toIni, QString *prichina);
 
 // The settings blob as ZapisNastr writes it (before compression).
 QByteArray BlobNastr(bool toIni);
@@ -36,6 +42,14 @@ QByteArray BlobNastr(bool toIni);
 // Reads a settings blob into the settings (every reading rule of ChitNastr's step 4).
 // False, with nothing changed, when the tag differs or the blob is short or damaged.
 bool PrimenitBlobNastr(const QByteArray &blob);
+
+// The user's password (PAROLUser) is stored protected but this user's key cannot open it
+// (the key file is lost, or another user's): the login must refuse, never take the empty
+// text it reads as. The stored value is written back unchanged.
+bool ParolPolzovatelyaNedostupen();
+// The message about stored passwords that cannot be read ("" when every one opened); it
+// names the key file and says whether it is missing.
+QString TekstNedostupnyhParolei();
 
 // Every setting of the file back to its default (tests; a fresh start has them already).
 void SbrosNastroek();

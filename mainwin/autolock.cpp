@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/rights.h"
 #include "core/settings.h"
+#include "core/settings_file.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -66,7 +67,10 @@ void TAForm1::AvtoBlok()
         skrytyeChasti.clear();
     };
     if (!(TrayIcon && TrayIcon->isVisible())) {
-        const bool ok = ProverkaParolya(PAROLUser, [](int n, QString *vvod) {
+        // A stored password the key cannot open opens nothing, the empty text included.
+        if (ParolPolzovatelyaNedostupen())
+            Okno_mbOk(TekstNedostupnyhParolei(), true);
+        const bool ok = !ParolPolzovatelyaNedostupen() && ProverkaParolya(PAROLUser, [](int n, QString *vvod) {
             platform::InputRequest r;
             r.caption = TekstYaz(152) + QStringLiteral(": ") + QString::number(n);
             r.label = TekstYaz(152);

@@ -216,7 +216,7 @@ void EmailVladelcu(TAForm1 *w, int nom)
     const QAction *a = w->punkt(QStringLiteral("PM_EmailVladelc1"));
     req.caption = (a ? a->text() : QString()) + QStringLiteral(" - ") + adres;
     req.multiline = true;
-    req.height = std::max(200, w->height() / 3);
+    req.clientHeight = std::max(200, w->height() / 3);
     Zvuk();
     QString stroki;
     if (!platform::askText(req, &stroki))

@@ -43,6 +43,7 @@ void ustanovitOkna(const OknaProgrammy &okna)
     svyazKarty().otkrDannii = g_okna.kartochka;
     OtkrytGrupIzmHook() = g_okna.grupIzm;
     OtkrNastroiiHook() = g_okna.nastroiki;
+    OtkrytAdministratoraHook() = g_okna.administrator;
 }
 
 // The status bar: the clock, and the gauge shown in place of StatusPanel2.
@@ -181,6 +182,7 @@ void SnyatHukiGlavnogoOkna()
     svyazKarty() = SvyazKarty{};
     OtkrytGrupIzmHook() = nullptr;
     OtkrNastroiiHook() = nullptr;
+    OtkrytAdministratoraHook() = nullptr;
     UstZagrShablAdm({});
     g_okna = OknaProgrammy{};
 }
@@ -200,5 +202,7 @@ QStringList NeustanovlennyeHuki()
         net << QStringLiteral("OtkrytGrupIzmHook");
     if (!OtkrNastroiiHook())
         net << QStringLiteral("OtkrNastroiiHook");
+    if (!OtkrytAdministratoraHook())
+        net << QStringLiteral("OtkrytAdministratoraHook");
     return net;
 }

@@ -13,6 +13,7 @@ struct OknaProgrammy {
     std::function<void()> kartochka;     // the instrument card; RezhimKart set by the caller
     std::function<void()> grupIzm;       // the group change dialog
     std::function<void()> nastroiki;     // the settings dialog (OtkrNastroii)
+    std::function<void()> administrator; // the administrator window
 };
 
 void UstanovitHukiGlavnogoOkna(TAForm1 *w, const OknaProgrammy &okna);

@@ -35,18 +35,21 @@ void VklKomandySohr(TAForm1 *w, bool vkl)
         a->setEnabled(vkl);
 }
 
-// Ends the guarded save on every way out, an exception included.
+// Ends the guarded save on every way out, an exception included. A save that could not
+// write everything leaves the data marked changed (the button stays pressed).
 struct KonecSohr {
+    bool sohraneno = false;
     ~KonecSohr()
     {
         TAForm1 *w = AForm1();
         if (ZapuskGotov)
             VklKomandySohr(w, true);
-        if (w)
+        if (w && sohraneno)
             if (QToolButton *b = w->knopka(QStringLiteral("SohranF")))
                 b->setChecked(false);
         SohrIdet = false;
-        FlagIzmen = false;
+        if (sohraneno)
+            FlagIzmen = false;
     }
 };
 
@@ -71,7 +74,7 @@ void SohrVseP()
     SohrIdet = true;
     VklKomandySohr(AForm1(), false);
     KonecSohr konec;
-    SohrVse(true);
+    konec.sohraneno = SohrVse(true);
 }
 
 void M_SohranitClick(TAForm1 *w)
@@ -109,10 +112,9 @@ void M_OtkrFDClick(TAForm1 *w)
         return;
     const QFileInfo fi(path);
     PutDan = fi.absolutePath();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || fi.suffix().compare(QLatin1String("vn2"), Qt::CaseInsensitive) != 0)
+    if (fi.suffix().compare(QLatin1String("vn2"), Qt::CaseInsensitive) != 0)
         return;
-    f.close();
+    // A file that cannot be read is reported by the reader, naming it and the reason.
     if (!ZagrFailDan(path))
         return;
     SpisSI2.clear();

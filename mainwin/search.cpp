@@ -297,7 +297,7 @@ void ActionEnterExecute(TAForm1 *w)
             Izmeneno();
             if (platform::AlertWindow *a = w->AdvAlertWindow2) {
                 a->clearMessages();
-                a->addMessage(TekstYaz(29) + QStringLiteral(" - ")
+                a->addMessage(TekstYaz(29).toHtmlEscaped() + QStringLiteral(" - ")
                               + DataVStr(segodnya)
                               + QStringLiteral("<hr><br><b>") + KratkOpisSI(r).toHtmlEscaped()
                               + QStringLiteral("</b>"));

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QMutex>
 #include <QStringList>
@@ -112,7 +116,13 @@ Answer showBox(const BoxRequest &req)
 
     QMessageBox box;
     box.setWindowTitle(req.caption);
-    box.setText(req.text);
+    // Plain text always: messages carry file names, stored texts and news from outside,
+    // which must never be taken for markup. A carriage return breaks the line.
+    box.setTextFormat(Qt::PlainText);
+    QString text = req.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
     box.setIcon(req.warningIcon ? QMessageBox::Warning : QMessageBox::Information);
     if (req.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -150,6 +160,29 @@ void setInputHandler(InputHandler handler) { g_inputHandler = std::move(handler)
 
 namespace {
 int g_textDialogWidth = 0;
+
+// The text dialog of several lines: an edit and OK / Cancel.
+bool askLines(const InputRequest &req, QString *answer)
+{
+    QDialog d;
+    d.setWindowTitle(req.caption);
+    auto *v = new QVBoxLayout(&d);
+    if (!req.label.isEmpty())
+        v->addWidget(new QLabel(req.label, &d));
+    auto *e = new QPlainTextEdit(&d);
+    e->setObjectName(QStringLiteral("TextDialogMemo"));
+    e->setPlainText(req.text);
+    v->addWidget(e);
+    auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    v->addWidget(b);
+    d.resize(g_textDialogWidth > 0 ? g_textDialogWidth : 500, req.clientHeight > 0 ? req.clientHeight : 300);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    *answer = e->toPlainText();
+    return true;
+}
 }
 
 bool askText(const InputRequest &req, QString *answer)
@@ -161,24 +194,26 @@ bool askText(const InputRequest &req, QString *answer)
     if (scriptedInput(&scripted)) {
         if (scripted.toLower() == QLatin1String("cancel"))
             return false;
+        if (req.multiline)
+            scripted.replace(QLatin1String("\\n"), QLatin1String("\n"));
         *answer = scripted;
         return true;
     }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
+    if (req.multiline)
+        return askLines(req, answer);
     QInputDialog d;
     d.setWindowTitle(req.caption);
     d.setLabelText(req.label);
     d.setTextEchoMode(req.password ? QLineEdit::Password : QLineEdit::Normal);
-    if (req.multiline && !req.password)
-        d.setOption(QInputDialog::UsePlainTextEditForTextInput);
     d.setTextValue(req.text);
     if (!g_buttonTexts.ok.isEmpty())
         d.setOkButtonText(g_buttonTexts.ok);
     if (!g_buttonTexts.cancel.isEmpty())
         d.setCancelButtonText(g_buttonTexts.cancel);
     if (!req.password && g_textDialogWidth > 0)
-        d.resize(g_textDialogWidth, req.multiline && req.height > 0 ? req.height : d.sizeHint().height());
+        d.resize(g_textDialogWidth, d.sizeHint().height());
     const bool ok = d.exec() == QDialog::Accepted;
     if (ok)
         *answer = d.textValue();

@@ -47,8 +47,10 @@ struct InputRequest {
     QString label;
     QString text;          // initial text
     bool password = false;
-    bool multiline = false;   // several lines (a plain-text edit); answer lines end in "\n"
-    int height = 0;           // client height of a multi-line box; 0 leaves Qt's size
+    // A text of several lines (a scripted answer writes its line breaks as "\n");
+    // clientHeight 0 leaves Qt's size.
+    bool multiline = false;
+    int clientHeight = 0;
 };
 using InputHandler = std::function<bool(const InputRequest &, QString *answer)>;
 void setInputHandler(InputHandler handler);

@@ -11,7 +11,8 @@ inline constexpr char kInstanceLockName[] = "vestln23edinstvennyizapusk";
 // Returns true when another process of this user already holds it.
 bool anotherInstanceRuns(const QString &name = QString::fromLatin1(kInstanceLockName));
 
-// The folder the lock file lives in: $XDG_RUNTIME_DIR, else a per-user temporary folder.
+// The folder the lock file lives in: the user's private folder ($XDG_RUNTIME_DIR when it
+// is the user's own, else $XDG_CACHE_HOME/vestln), never a shared temporary folder.
 QString instanceLockFolder();
 
 } // namespace platform

@@ -1,17 +1,27 @@
-// LZSS level 4 against zlib level 6 on a blob shaped like a data file of a few
-// thousand instruments: UTF-16 texts with their byte counts and filler, ids, dates.
+// LZSS level 4 against zlib level 6, the two taking turns in one process so that a
+// busy machine hurts both alike. The main case is the data file of generated registers
+// (the blob the save compresses); sizes are given in instruments.
+#include "bench/support/register_gen.h"
+#include "core/app_state.h"
+#include "core/data_file.h"
+#include "core/field_dictionary.h"
 #include "core/lzss.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -32,7 +42,8 @@ public:
     QByteArray b_;
 };
 
-QByteArray makeBlob(int instruments)
+// The older synthetic case: a blob of its own layout, which zlib finds harder.
+QByteArray sinteticheskiiBlob(int instruments)
 {
     QRandomGenerator rng(2024);
     const QStringList names = {"Манометр показывающий", "Термометр сопротивления", "Весы лабораторные",
@@ -121,70 +132,118 @@ QByteArray makeBlob(int instruments)
     return b.b_;
 }
 
-// Best of reps, the two contenders taking turns so that a busy machine hurts both alike.
-void bestOfBoth(int reps, const std::function<void()> &a, const std::function<void()> &b, double *ta, double *tb)
+QByteArray registrBlob(int instruments)
 {
-    *ta = *tb = 1e9;
+    PostroitRegistr(instruments);
+    QByteArray blob = BlobDan();
+    SbrosSostoyaniya();
+    return blob;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Zamery {
+    std::vector<double> a, b, ab;   // seconds of each, and the ratio pair by pair
+};
+
+// reps turns of a then b.
+Zamery poocheredno(int reps, const std::function<void()> &a, const std::function<void()> &b)
+{
+    Zamery z;
     for (int r = 0; r < reps; ++r) {
         QElapsedTimer t;
         t.start();
         a();
-        *ta = std::min(*ta, t.nsecsElapsed() / 1e9);
+        const double ta = t.nsecsElapsed() / 1e9;
         t.restart();
         b();
-        *tb = std::min(*tb, t.nsecsElapsed() / 1e9);
+        const double tb = t.nsecsElapsed() / 1e9;
+        z.a.push_back(ta);
+        z.b.push_back(tb);
+        z.ab.push_back(ta / tb);
     }
+    return z;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void sravnit(const char *imya, const QByteArray &blob, int reps)
 {
-    const int instruments = argc > 1 ? std::atoi(argv[1]) : 4000;
-    const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
-    const QByteArray blob = makeBlob(instruments);
     const double mb = blob.size() / 1e6;
-
     QByteArray lz, back;
     QByteArray zb(qsizetype(compressBound(uLong(blob.size()))), Qt::Uninitialized);
     QByteArray zback(blob.size(), Qt::Uninitialized);
     uLongf zlen = 0;
-    double tLzC, tZC, tLzD, tZD;
-    bestOfBoth(
+    bool sboi = false;
+    const Zamery c = poocheredno(
         reps,
         [&] {
             if (HS_LZSS_Compress().Compress(blob, lz, 4) != 0)
-                std::printf("LZSS compression failed\n");
+                sboi = true;
         },
         [&] {
             zlen = uLongf(zb.size());
             compress2(reinterpret_cast<Bytef *>(zb.data()), &zlen,
                       reinterpret_cast<const Bytef *>(blob.constData()), uLong(blob.size()), 6);
-        },
-        &tLzC, &tZC);
-    bestOfBoth(
-        reps * 4,
+        });
+    const Zamery d = poocheredno(
+        reps,
         [&] {
             if (HS_LZSS_Uncompress().Uncompress(lz, back) != 0)
-                std::printf("LZSS decompression failed\n");
+                sboi = true;
         },
         [&] {
             uLongf outLen = uLongf(zback.size());
             uncompress(reinterpret_cast<Bytef *>(zback.data()), &outLen,
                        reinterpret_cast<const Bytef *>(zb.constData()), zlen);
-        },
-        &tLzD, &tZD);
-    if (back != blob)
-        std::printf("LZSS round trip differs\n");
-    if (zback != blob)
-        std::printf("zlib round trip differs\n");
+        });
+    if (sboi || back != blob || zback != blob)
+        std::printf("ROUND TRIP FAILED\n");
+    auto mn = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
+    auto mx = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("%s: %.1f MB, %d turns each\n", imya, mb, reps);
+    std::printf("  compress   LZSS 4 %.3f s, zlib 6 %.3f s (medians); LZSS/zlib %.2f (min %.2f, max %.2f)"
+                " [goal <= 1.25]\n",
+                mediana(c.a), mediana(c.b), mediana(c.ab), mn(c.ab), mx(c.ab));
+    std::printf("  decompress LZSS 4 %.3f s, zlib 6 %.3f s (medians); LZSS/zlib %.2f (min %.2f, max %.2f)\n",
+                mediana(d.a), mediana(d.b), mediana(d.ab), mn(d.ab), mx(d.ab));
+    std::printf("  size       LZSS %.1f %%, zlib %.1f %%\n", 100.0 * lz.size() / blob.size(),
+                100.0 * zlen / blob.size());
+    std::fflush(stdout);
+}
 
-    std::printf("blob: %d instruments, %lld bytes\n", instruments, (long long)blob.size());
-    std::printf("LZSS level 4 : compress %7.1f MB/s, decompress %7.1f MB/s, size %lld (%.1f%%)\n",
-                mb / tLzC, mb / tLzD, (long long)lz.size(), 100.0 * lz.size() / blob.size());
-    std::printf("zlib level 6 : compress %7.1f MB/s, decompress %7.1f MB/s, size %lld (%.1f%%)\n",
-                mb / tZC, mb / tZD, (long long)zlen, 100.0 * zlen / blob.size());
-    std::printf("LZSS/zlib time: compress %.2f (goal <= 1.50), decompress %.2f (goal <= 1.00)\n",
-                tLzC / tZC, tLzD / tZD);
+} // namespace
+
+// bench_lzss [-n TURNS] [--synthetic N] [INSTRUMENTS ...]
+// Default: registers of 3,300, 20,000 and 100,000 instruments (3.5, 21 and 107 MB blobs).
+int main(int argc, char **argv)
+{
+    int reps = 5;
+    std::vector<int> razmery;
+    int sint = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--synthetic") && i + 1 < argc)
+            sint = std::atoi(argv[++i]);
+        else
+            razmery.push_back(std::atoi(argv[i]));
+    }
+    if (razmery.empty() && sint == 0)
+        razmery = {3300, 20000, 100000};
+    ZapolnPolya();
+    RolPolz = 4;
+    for (int n : razmery) {
+        const QByteArray blob = registrBlob(n);
+        const QByteArray imya = "register of " + QByteArray::number(n) + " instruments";
+        sravnit(imya.constData(), blob, reps);
+    }
+    if (sint > 0) {
+        const QByteArray imya = "synthetic blob of " + QByteArray::number(sint) + " records";
+        sravnit(imya.constData(), sinteticheskiiBlob(sint), reps);
+    }
     return 0;
 }

@@ -69,6 +69,19 @@ bool svyazPoteryana(const QSqlError &e)
     return e.nativeErrorCode() == QLatin1String("-902");
 }
 
+bool pervoe(const QSqlDatabase &db) { return db.connectionName() == kFDConnection1; }
+
+// After a lost link: closed, so that the next use opens it afresh. The driver keeps
+// the handle of an explicit transaction past a close: it is rolled back first, or
+// the reopened connection would run its statements in the dead transaction.
+void zakrytPoteryannoe(QSqlDatabase &db)
+{
+    db.rollback();
+    db.close();
+    if (pervoe(db))
+        g_vTranzakcii = false;
+}
+
 [[noreturn]] void oshibka(const QString &gde, const QSqlError &e, bool svyaz = false)
 {
     throw OshibkaBD(gde, tekstOshibki(e), svyaz || svyazPoteryana(e));
@@ -215,8 +228,16 @@ void NachatTranzakciyu()
     QSqlDatabase db = Soedinenie1();
     if (g_vTranzakcii)
         return;
-    if (!db.transaction())
-        oshibka(QStringLiteral("transaction"), db.lastError());
+    if (!db.transaction()) {
+        const QSqlError e = db.lastError();
+        if (!svyazPoteryana(e))
+            oshibka(QStringLiteral("transaction"), e);
+        // A link lost since the last statement: once more on a fresh connection.
+        zakrytPoteryannoe(db);
+        db = Soedinenie1();
+        if (!db.transaction())
+            oshibka(QStringLiteral("transaction"), db.lastError(), !db.isOpen());
+    }
     g_vTranzakcii = true;
 }
 
@@ -241,16 +262,6 @@ void OtkatitTranzakciyu()
 bool VTranzakcii() { return g_vTranzakcii; }
 
 namespace {
-
-bool pervoe(const QSqlDatabase &db) { return db.connectionName() == kFDConnection1; }
-
-// After a lost link: closed, so that the next use opens it afresh.
-void zakrytPoteryannoe(QSqlDatabase &db)
-{
-    db.close();
-    if (pervoe(db))
-        g_vTranzakcii = false;
-}
 
 // Runs the statement; for a changing statement outside the shared transaction
 // the returned row (if any) is taken and the own transaction committed. A

@@ -300,7 +300,7 @@ void SohrSIvBD(AListSI &rec)
     UstIzmToch(rec, false);
 }
 
-int SohrVseBD()
+int SohrVseBD(QString *oshibka)
 {
     if (RezhimBD != 2 || RolPolz != 4 || !ZapuskGotov)
         return 0;
@@ -355,7 +355,9 @@ int SohrVseBD()
         if (uiHooks().obnovitSpiski)
             uiHooks().obnovitSpiski();
     }
-    if (oshibok)
+    if (oshibok && oshibka)
+        *oshibka = pervaya;
+    else if (oshibok)
         Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + pervaya, true);
     return oshibok;
 }

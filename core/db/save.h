@@ -20,8 +20,9 @@
 // Instruments marked deleted get UDAL_DT from the server clock and leave the
 // register (and both views). Instruments whose data equal their kept copy in
 // SpisSIIsh are not written: no archive row, no new stamp. A failure to reach
-// the server ends the pass; what was not written keeps its marks.
-int SohrVseBD();
+// the server ends the pass; what was not written keeps its marks. The first
+// failure's reason goes to *oshibka, or into a box when oshibka is null.
+int SohrVseBD(QString *oshibka = nullptr);
 // The data the save writes are the same in both (stamps and flags aside).
 bool DannyeSIRavny(const AListSI &a, const AListSI &b);
 // The deletion mark of one instrument.

@@ -2,6 +2,8 @@
 #include "core/app_state.h"
 #include "core/language.h"
 #include "core/settings.h"
+#include "core/settings_file.h"
+#include "platform/secret.h"
 #include "platform/dialogs.h"
 
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestLogin : public QObject {
@@ -50,6 +53,32 @@ private slots:
         d.Button_OKClick();
         QVERIFY(IspParolVhod);
         QVERIFY(!d.Timer1->isActive());
+    }
+
+    void lostKeyRefusesEveryPassword()
+    {
+        // The stored password cannot be read (its key file is gone): it reads as empty, and
+        // the login must not take the empty text for it.
+        QTemporaryDir cfg;
+        qputenv("XDG_CONFIG_HOME", cfg.path().toUtf8());
+        SbrosNastroek();
+        PAROLUser = QStringLiteral("Pass");
+        const QByteArray blob = BlobNastr(true);
+        QVERIFY(QFile::remove(platform::secretKeyPath()));
+        QVERIFY(PrimenitBlobNastr(blob));
+        QVERIFY(PAROLUser.isEmpty());
+        RezhimKart = 0;
+        TAForm6 d;
+        for (const char *vvod : {"", "Pass"}) {
+            boxes.clear();
+            d.PasswordEdit_Parol->setText(QString::fromLatin1(vvod));
+            d.Button_OKClick();
+            QVERIFY(!IspParolVhod);
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].contains(platform::secretKeyPath()), qPrintable(boxes[0]));
+        }
+        SbrosNastroek();
+        qunsetenv("XDG_CONFIG_HOME");
     }
 
     void cancelAndTimeOutEndTheLogin()

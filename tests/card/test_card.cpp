@@ -597,7 +597,7 @@ void TestCard::pismoNeMeshaetSohraneniyu()
     QCOMPARE(SpisSI[0]->Sost_SI, QStringLiteral("В ремонте"));
     QCOMPARE(SpisSI[0]->OTPEMAIL, 0);
 
-    // Sent: the day of the change is stamped.
+    // Sent: the day of the change is stamped. The state names reach the HTML body escaped.
     if (!PeerZapushchen())
         QSKIP("VESTLN_SMTPS_PORT is not set (start scripts/peer-smtps.sh)");
     UstanovitNastroikiPeer();
@@ -606,14 +606,16 @@ void TestCard::pismoNeMeshaetSohraneniyu()
     st.okna.clear();
     TekZapSI = SpisSI[0].get();
     Otkryt(1, [](TAForm2 *f) {
-        UstTekstKombo(f, "Combo_Sost", QStringLiteral("Списан"));
+        UstTekstKombo(f, "Combo_Sost", QStringLiteral("Списан <b>&</b>"));
         f->Primenit->click();
     });
     QVERIFY(st.okna.empty());
     QCOMPARE(SpisSI[0]->OTPEMAIL, 45366);
     const QList<PoluchennoePismo> pisma = PismaSTegom(teg);
     QCOMPARE(pisma.size(), 1);
-    QCOMPARE(pisma[0].subject, QStringLiteral("Изменилось Состояние СИ: В ремонте -> Списан"));
+    QCOMPARE(pisma[0].subject, QStringLiteral("Изменилось Состояние СИ: В ремонте -> Списан <b>&</b>"));
+    QVERIFY2(pisma[0].body.contains(QStringLiteral("<br>Изменилось Состояние СИ: В ремонте -&gt; Списан &lt;b&gt;&amp;&lt;/b&gt;")),
+             qPrintable(pisma[0].body));
 }
 
 void TestCard::sledPoverkaVOkne()

@@ -242,6 +242,41 @@ private slots:
         QVERIFY(PutOtkrytiyaDok(b, false).isEmpty());
     }
 
+    // Another local user plants links where documents used to be opened (a fixed shared
+    // folder) and in the folder used now: the victim's files stay untouched.
+    void otkrytieDokCherezSsylku()
+    {
+        PutFiles = rab.path() + QLatin1Char('/');
+        rab.mkpath(QStringLiteral("."));
+        fail(rab, QStringLiteral("45366501.pdf"), 700, 'b');
+        const QString zhertva = papka.filePath(QStringLiteral("zhertva.txt"));
+        {
+            QFile z(zhertva);
+            QVERIFY(z.open(QIODevice::WriteOnly));
+            z.write("mine");
+        }
+        const QString staraya = QDir::temp().filePath(QStringLiteral("vestln_dok"));
+        QDir().mkpath(staraya);
+        QFile::remove(staraya + QStringLiteral("/akt.pdf"));
+        QVERIFY(QFile::link(zhertva, staraya + QStringLiteral("/akt.pdf")));
+        AListSpisFl b;
+        b.NAME = QStringLiteral("akt.pdf");
+        b.NameVR = QStringLiteral("45366501.pdf");
+        const QString p = PutOtkrytiyaDok(b, false);
+        QCOMPARE(QFileInfo(p).fileName(), QStringLiteral("akt.pdf"));
+        QVERIFY2(!p.startsWith(QDir::tempPath()), qPrintable(p));
+        QCOMPARE(QFileInfo(QFileInfo(p).absolutePath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup), QFile::Permissions());
+        QCOMPARE(QFileInfo(p).size(), 700);
+        QCOMPARE(QFileInfo(zhertva).size(), 4);
+        // A link in the folder used now is replaced, not written through.
+        QFile::remove(p);
+        QVERIFY(QFile::link(zhertva, p));
+        QCOMPARE(PutOtkrytiyaDok(b, false), p);
+        QVERIFY(!QFileInfo(p).isSymLink());
+        QCOMPARE(QFileInfo(zhertva).size(), 4);
+        QFile::remove(staraya + QStringLiteral("/akt.pdf"));
+    }
+
     void udalenieDok()
     {
         PutFiles = rab.path() + QLatin1Char('/');

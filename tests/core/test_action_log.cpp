@@ -4,9 +4,12 @@
 #include "core/cp1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "support_files.h"
 
 class TestActionLog : public QObject {
     Q_OBJECT
@@ -64,6 +67,75 @@ private slots:
         const auto z = ChitatLog(PutProg + "log.ini");
         QCOMPARE(int(z.size()), 1);
         QCOMPARE(z[0].polz, QString(255, QChar(0x0416)));
+    }
+
+    void damagedRecordHidesNothingAfterIt()
+    {
+        // Four events; the second one torn in the middle (a write cut short in an old file).
+        FIOUser = QStringLiteral("Петров");
+        QByteArray b;
+        std::vector<qsizetype> nachala;
+        for (int i = 0; i < 4; ++i) {
+            nachala.push_back(b.size());
+            b += ZapisLogBaity(ZapisSobytiya{46000.0 + i, QStringLiteral("PC%1").arg(i), FIOUser, i});
+        }
+        const qsizetype dlina = nachala[2] - nachala[1];
+        QByteArray porvan = b.left(nachala[1] + dlina / 2) + b.mid(nachala[2]);
+        const QString p = PutProg + "log.ini";
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(porvan);
+        f.close();
+        ItogChteniyaLoga itog;
+        const auto z = ChitatLog(p, &itog);
+        QCOMPARE(int(z.size()), 3);
+        QCOMPARE(z[0].kod, 0);
+        QCOMPARE(z[1].kod, 2);
+        QCOMPARE(z[2].kod, 3);
+        QCOMPARE(z[2].comp, QStringLiteral("PC3"));
+        QCOMPARE(itog.povrezhdeniya, std::vector<qint64>{nachala[1]});
+        QCOMPARE(itog.propushcheno, dlina / 2);
+
+        // A torn last record: every whole one before it, and where it stopped.
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b.left(b.size() - 3));
+        f.close();
+        QCOMPARE(int(ChitatLog(p, &itog).size()), 3);
+        QCOMPARE(itog.povrezhdeniya, std::vector<qint64>{nachala[3]});
+    }
+
+    void shortWriteIsTakenBack()
+    {
+        // A file size limit cuts the write of the first event: nothing torn stays behind,
+        // and the next event lands whole.
+        FIOUser = QStringLiteral("Петров");
+        SMalymLimitomFaila([] { ZapisLog(0); });
+        QCOMPARE(QFileInfo(PutProg + "log.ini").size(), qint64(0));
+        ZapisLog(1);
+        ItogChteniyaLoga itog;
+        const auto z = ChitatLog(PutProg + "log.ini", &itog);
+        QCOMPARE(int(z.size()), 1);
+        QCOMPARE(z[0].kod, 1);
+        QVERIFY(itog.povrezhdeniya.empty());
+    }
+
+    void oversizedLogIsReadFromItsEnd()
+    {
+        // A log far beyond the limit (sparse): only its end is read, with its latest events.
+        const QString p = PutProg + "log.ini";
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(MaxRazmerLoga() + (qint64(16) << 20)));
+        }
+        FIOUser = QStringLiteral("Петров");
+        ZapisLog(4);
+        ZapisLog(5);
+        ItogChteniyaLoga itog;
+        const auto z = ChitatLog(p, &itog);
+        QCOMPARE(int(z.size()), 2);
+        QCOMPARE(z[1].kod, 5);
+        QCOMPARE(itog.nachalo, QFileInfo(p).size() - MaxRazmerLoga());
     }
 
     void damagedLogNeverCrashes()

@@ -9,6 +9,7 @@
 #include "core/history_file.h"
 #include "core/language.h"
 #include "core/local_file.h"
+#include "core/local_file_guard.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
@@ -343,22 +344,13 @@ class TestDataFile : public QObject {
 private slots:
     void init()
     {
-        prog_ = dir_.path() + QStringLiteral("/t%1/").arg(QRandomGenerator::global()->generate());
-        QDir().mkpath(prog_);
-        SbrosSostoyaniya();
-        SbrosNastroek();
-        UstTablicu(VstroennayaTablica(0));
-        ZapolnPolya();
-        PutProg = prog_;
+        prog_ = NovayaPapkaProgrammy(dir_.path(), boxes_);
         PutFiles = prog_ + QStringLiteral("files");
         ImyaComp = QStringLiteral("STANCIYA-1");
         Isp_zvuk = 0;
         DatObnovSI = 43005.0;
-        UstIstochnikVremeni([] { return 45366.5; });
-        boxes_.clear();
         spisok1_ = 0;
         combo_.clear();
-        ZapisyvatOkna(boxes_);
         danHooks() = DanHooks{};
         uiHooks().zapolnSpisok1 = [this](bool nazv) {
             QVERIFY(!nazv);
@@ -724,57 +716,81 @@ private slots:
             return SpisSI.size() == 1 && SpisSI[0]->ID_SI == 100 && SpisSpr.size() == 1
                    && SpisSpr[0]->NAME == QStringLiteral("Было");
         };
-        // Missing: nothing read, no message; the repairs still run.
+        // Missing: nothing read, no message; the repairs still run; a save may create it.
         registr();
         QVERIFY(!ZagrFailDan(dan()));
         QVERIFY(boxes_.isEmpty());
         QCOMPARE(spisok1_, 1);
         QVERIFY(prezhnii());
+        QVERIFY(!localfile::ZapisZapreshena(dan()));
 
-        // 40 bytes: text 394, nothing else.
-        PisatFail(dan(), QByteArray(40, 'x'));
-        QVERIFY(!ZagrFailDan(dan()));
-        QCOMPARE(boxes_, QStringList{TekstYaz(394)});
-        QCOMPARE(spisok1_, 1);
-        QVERIFY(prezhnii());
-        QCOMPARE(ChitatFail(dan() + ".bad"), QByteArray(40, 'x'));
-
-        // A stream header that is not LZSS: no message.
-        boxes_.clear();
-        PisatFail(dan(), QByteArray(80, 'y'));
-        QVERIFY(!ZagrFailDan(dan()));
-        QVERIFY(boxes_.isEmpty());
-        QVERIFY(prezhnii());
-
-        // Tag "2.3m": not read; the user comes from the header last read.
+        // Every file that cannot be taken whole: one message naming it and the reason, the
+        // register kept, a copy beside it, no backup, and no save ever writes over it.
+        QByteArray tag23m = blobIz(Zagolovok{}, {}, {}, {prostoiSI(5)});
+        tag23m[5] = 'm';
+        const QByteArray dva = blobIz(Zagolovok{}, {}, {}, {polnyiSI(5), polnyiSI(8)});
+        const struct {
+            const char *imya;
+            QByteArray file;
+            QString prichina;
+        } sluchai[] = {
+            {"40 bytes", QByteArray(40, 'x'), QStringLiteral("короче 50 байт")},
+            {"not LZSS", QByteArray(80, 'y'), QStringLiteral("не сжатый файл программы")},
+            {"cut stream", Szhat(dva).left(60), QStringLiteral("сжатые данные испорчены")},
+            {"cut content", Szhat(dva.left(dva.size() - 40)), QStringLiteral("содержимое обрывается")},
+            {"tag 2.3m", Szhat(tag23m), QStringLiteral("«2.3m»")},
+        };
+        for (const auto &c : sluchai) {
+            for (const QString &f : QDir(prog_).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(prog_ + f);
+            registr();
+            boxes_.clear();
+            PisatFail(dan(), c.file);
+            QVERIFY2(!ZagrFailDan(dan()), c.imya);
+            QVERIFY2(prezhnii(), c.imya);
+            QCOMPARE(boxes_.size(), 1);
+            const QString &t = boxes_[0];
+            QVERIFY2(t.startsWith(TekstYaz(394)) && t.contains(dan()) && t.contains(c.prichina), qPrintable(t));
+            QVERIFY2(t.contains(dan() + ".bad"), qPrintable(t));
+            QCOMPARE(ChitatFail(dan() + ".bad"), c.file);
+            QVERIFY2(!QFileInfo::exists(res()), c.imya);
+            // The user goes on: edits, then saves; the file stays, and the save says so once.
+            boxes_.clear();
+            dobavit(prostoiSI(0));
+            FlagIzmen = true;
+            QVERIFY(!SohrVse(true));
+            QCOMPARE(boxes_.size(), 1);
+            QVERIFY2(boxes_[0].startsWith(TekstYaz(391)) && boxes_[0].contains(dan()), qPrintable(boxes_[0]));
+            QCOMPARE(ChitatFail(dan()), c.file);
+            // Nothing changed: the save is quiet about it.
+            boxes_.clear();
+            FlagIzmen = false;
+            SpisSI.back()->ID_SI = 200;
+            QVERIFY(SohrVse(true));
+            QVERIFY(boxes_.isEmpty());
+            QCOMPARE(ChitatFail(dan()), c.file);
+        }
+        // Tag "2.3m": the user still comes from the header last read.
         FailIDPolz = 42;
         FailRolPolz = 4;
         FailPravaPolz = 1;
         IDPolz = 0;
-        QByteArray blob = blobIz(Zagolovok{}, {}, {}, {prostoiSI(5)});
-        blob[5] = 'm';
-        QVERIFY(localfile::WriteLocalFile(dan(), blob));
+        PisatFail(dan(), Szhat(tag23m));
         QVERIFY(!ZagrFailDan(dan()));
-        QVERIFY(prezhnii());
         QCOMPARE(IDPolz, 42);
         QCOMPARE(PravaPolz, 1);
-        QVERIFY(boxes_.isEmpty());
-        QCOMPARE(spisok1_, 2);
-        QVERIFY(QFileInfo::exists(dan() + ".bad"));
 
-        // A valid stream whose blob ends early: the register stays, text 394.
-        blob = blobIz(Zagolovok{}, {}, {}, {polnyiSI(5), polnyiSI(8)});
-        QVERIFY(localfile::WriteLocalFile(dan(), blob.left(blob.size() - 40)));
-        QVERIFY(!ZagrFailDan(dan()));
-        QVERIFY(prezhnii());
-        QCOMPARE(boxes_, QStringList{TekstYaz(394)});
-        QVERIFY(!QFileInfo::exists(res()));
-
-        // Another file than the program's own is not copied aside.
+        // Another file than the program's own: said, not copied aside, the register kept.
+        registr();
+        boxes_.clear();
         const QString drugoi = prog_ + QStringLiteral("drugoi.vn2");
         PisatFail(drugoi, QByteArray(40, 'x'));
         QVERIFY(!ZagrFailDan(drugoi));
+        QVERIFY(prezhnii());
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY(boxes_[0].contains(drugoi));
         QVERIFY(!QFileInfo::exists(drugoi + ".bad"));
+        QVERIFY(!localfile::ZapisZapreshena(drugoi));
     }
 
     void countsBeyondTheBytesAreRefused()
@@ -875,9 +891,13 @@ private slots:
         boxes_.clear();
         dobavit(prostoiSI(0));
         SpisSI.back()->Izm = true;
-        SMalymLimitomFaila([] { SohrVse(true); });
-        // Settings and data each report text 391; the old data file stays.
-        QCOMPARE(boxes_, (QStringList{TekstYaz(391), TekstYaz(391)}));
+        bool ok = true;
+        SMalymLimitomFaila([&ok] { ok = SohrVse(true); });
+        QVERIFY(!ok);
+        // One box for the save, naming both files it could not write; the old data file stays.
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY(boxes_[0].startsWith(TekstYaz(391)));
+        QVERIFY2(boxes_[0].contains(prog_ + "nastr.ini: ") && boxes_[0].contains(dan() + ": "), qPrintable(boxes_[0]));
         QCOMPARE(ChitatFail(dan()), staryi);
         QCOMPARE(QDir(prog_).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
         // The records keep their new ids, and count as saved.

@@ -135,6 +135,67 @@ private slots:
         OtkrSoedinenie();
     }
 
+    // Opened by the first statement that needs it, reopened after the server ended it
+    // (as a restart does), and a server that cannot be reached gives its reason.
+    void firstUseLostConnectionAndReason()
+    {
+        ZakrSoedinenie();
+        QVERIFY(!QSqlDatabase::database(kFDConnection1, false).isOpen());
+        QCOMPARE(one(QStringLiteral("select ROL from USERS where ID_U=3")).toInt(), 3);
+        QVERIFY(QSqlDatabase::database(kFDConnection1, false).isOpen());
+
+        // The server drops the attachment; the test's own connection does it.
+        auto sbrosit = [this] {
+            const int id = one(QStringLiteral("select current_connection from RDB$DATABASE")).toInt();
+            QSqlDatabase drugoe = fbtest::openConnection(peer, path, QStringLiteral("killer"));
+            QString err;
+            if (!fbtest::exec(drugoe, QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID=%1").arg(id), &err))
+                qWarning("%s", qPrintable(err));
+            drugoe.close();
+            drugoe = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+            return id;
+        };
+        int bylo = sbrosit();
+        QCOMPARE(one(QStringLiteral("select ROL from USERS where ID_U=3")).toInt(), 3);
+        QVERIFY(one(QStringLiteral("select current_connection from RDB$DATABASE")).toInt() != bylo);
+        // Inside the shared transaction the statement cannot run again (its partners are
+        // gone with the link): it fails, and the next use opens afresh.
+        NachatTranzakciyu();
+        bylo = sbrosit();
+        try {
+            run(QStringLiteral("update USERS set TEL='1' where ID_U=3"));
+            QFAIL("the statement ran on a dropped attachment");
+        } catch (const OshibkaBD &e) {
+            QVERIFY(e.svyaz());
+        }
+        QVERIFY(!VTranzakcii());
+        QCOMPARE(one(QStringLiteral("select ROL from USERS where ID_U=3")).toInt(), 3);
+        // The keep-alive really asks the server: it notices the loss, the next one reopens.
+        sbrosit();
+        QVERIFY(!ProvSvyaz());
+        QVERIFY(ProvSvyaz());
+
+        FileBD = QStringLiteral("/nowhere/none.fdb");
+        ZakrSoedinenie();
+        QVERIFY(!Soedinenie1().isOpen());
+        try {
+            one(QStringLiteral("select 1 from RDB$DATABASE"));
+            QFAIL("no error");
+        } catch (const OshibkaBD &e) {
+            QVERIFY(e.svyaz());
+            QVERIFY2(e.prichina().contains(QStringLiteral("none.fdb")), qPrintable(e.prichina()));
+            QVERIFY(!e.prichina().contains(QStringLiteral("Driver not loaded")));
+        }
+        QVERIFY(OshibkaSoedineniya().contains(QStringLiteral("none.fdb")));
+        QVERIFY(TekstOshibkiSoedineniya(OshibkaSoedineniya())
+                    .startsWith(QStringLiteral("Соединение с Базой Данных сервера отсутствует.\r")));
+        QVERIFY(!ProvSvyaz());
+        useSettings(peer.host);
+        QVERIFY(ProvSvyaz());
+        QVERIFY(OshibkaSoedineniya().isEmpty());
+    }
+
     void userStampAndReferenceChange()
     {
         IDPolz = 3;

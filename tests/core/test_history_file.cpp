@@ -130,16 +130,7 @@ class TestHistoryFile : public QObject {
 private slots:
     void init()
     {
-        prog_ = dir_.path() + QStringLiteral("/t%1/").arg(QRandomGenerator::global()->generate());
-        QDir().mkpath(prog_);
-        SbrosSostoyaniya();
-        SbrosNastroek();
-        UstTablicu(VstroennayaTablica(0));
-        ZapolnPolya();
-        PutProg = prog_;
-        UstIstochnikVremeni([] { return 45366.5; });
-        boxes_.clear();
-        ZapisyvatOkna(boxes_);
+        prog_ = NovayaPapkaProgrammy(dir_.path(), boxes_);
     }
     void cleanup()
     {
@@ -200,39 +191,51 @@ private slots:
             SpisIstor.clear();
             SpisIstor.push_back(NovayaKopiyaSI(sostoyanie(1, 3, 1, false)));
         };
-        // Short, or not a stream: text 394, the list kept, a copy kept beside.
-        spisok();
-        PisatFail(ist(), QByteArray(49, 'x'));
-        ZagrIstor();
-        QCOMPARE(boxes_, QStringList{TekstYaz(394)});
-        QCOMPARE(SpisIstor.size(), size_t(1));
-        QCOMPARE(ChitatFail(ist() + ".bad"), QByteArray(49, 'x'));
-        PisatFail(ist(), QByteArray(60, 'x'));
-        ZagrIstor();
-        QCOMPARE(boxes_.size(), 2);
-        QCOMPARE(SpisIstor.size(), size_t(1));
-
+        // Each bad file: one message naming it and why, the list kept, a copy kept beside,
+        // and the file itself never written over.
+        size_t ostalos = 0;     // states in the list after the failed read
+        auto plohoi = [&](const QByteArray &file, const QString &prichina) {
+            boxes_.clear();
+            spisok();
+            PisatFail(ist(), file);
+            ZagrIstor();
+            QCOMPARE(boxes_.size(), 1);
+            QVERIFY2(boxes_[0].startsWith(TekstYaz(394)), qPrintable(boxes_[0]));
+            QVERIFY2(boxes_[0].contains(ist()) && boxes_[0].contains(prichina), qPrintable(boxes_[0]));
+            QCOMPARE(ChitatFail(ist() + ".bad"), file);
+            ostalos = SpisIstor.size();
+            spisok();
+            QVERIFY(!SohrIstor(true));
+            QCOMPARE(ChitatFail(ist()), file);
+            QFile::remove(ist() + ".bad");
+        };
+        plohoi(QByteArray(49, 'x'), QStringLiteral("короче 50 байт"));
+        QCOMPARE(ostalos, size_t(1));
+        plohoi(QByteArray(60, 'x'), QStringLiteral("не сжатый файл"));
+        QCOMPARE(ostalos, size_t(1));
         // Damaged content of a valid stream: the same.
         const QByteArray blob = blobIz({sostoyanie(1, 4, 2, true), sostoyanie(2, 5, 3, false)});
-        QVERIFY(localfile::WriteLocalFile(ist(), blob.left(blob.size() - 30)));
-        ZagrIstor();
-        QCOMPARE(boxes_.size(), 3);
-        QCOMPARE(SpisIstor.size(), size_t(1));
-
+        plohoi(Szhat(blob.left(blob.size() - 30)), QStringLiteral("содержимое обрывается"));
+        QCOMPARE(ostalos, size_t(1));
         // Another tag: the list is left empty.
-        QVERIFY(localfile::WriteLocalFile(ist(), blobIz({sostoyanie(1, 4, 2, true)}, "2.4x")));
-        ZagrIstor();
-        QCOMPARE(boxes_.size(), 3);
-        QVERIFY(SpisIstor.empty());
+        plohoi(Szhat(blobIz({sostoyanie(1, 4, 2, true)}, "2.4x")), QStringLiteral("«2.4x»"));
+        QCOMPARE(ostalos, size_t(0));
 
-        // A failed write keeps the previous file.
-        QVERIFY(localfile::WriteLocalFile(ist(), blob));
+        // Read whole again: writing is allowed again.
+        PisatFail(ist(), Szhat(blob));
+        ZagrIstor();
+        QCOMPARE(SpisIstor.size(), size_t(2));
+        QVERIFY(SohrIstor(true));
+
+        // A failed write keeps the previous file and says which and why.
         const QByteArray staryi = ChitatFail(ist());
         spisok();
+        boxes_.clear();
         bool ok = true;
         SMalymLimitomFaila([&] { ok = SohrIstor(true); });
         QVERIFY(!ok);
-        QCOMPARE(boxes_.last(), TekstYaz(391));
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].startsWith(TekstYaz(391)) && boxes_[0].contains(ist()), qPrintable(boxes_[0]));
         QCOMPARE(ChitatFail(ist()), staryi);
     }
 

@@ -294,6 +294,91 @@ QByteArray sampleBlob(int records, quint32 seed)
     return r;
 }
 
+// Inputs of many shapes for the comparison with the plain coder. Each shape aims at a
+// path of the compressor: full chains that replace their oldest node, chains that lose
+// nodes to the window after they were full, matches right at the window's edge or close
+// behind the position, the last bytes of the input, and inputs that do not compress.
+enum class Forma { Nuli, MaloSimvolov, Serii, Period, Tekst, Shum, Kopii, GustoRedko, ShumPotomNuli, NuliPotomShum };
+
+QByteArray sdelat(Forma f, int size, QRandomGenerator &rng)
+{
+    QByteArray r;
+    r.reserve(size + 64);
+    auto sluch = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            r.append(char(rng.bounded(256)));
+    };
+    switch (f) {
+    case Forma::Nuli:
+        while (r.size() < size)
+            r.append(rng.bounded(50) ? '\0' : char(rng.bounded(256)));
+        break;
+    case Forma::MaloSimvolov: {
+        const int k = 2 + int(rng.bounded(3));
+        while (r.size() < size)
+            r.append(char('a' + rng.bounded(k)));
+        break;
+    }
+    case Forma::Serii:
+        while (r.size() < size)
+            r.append(QByteArray(1 + int(rng.bounded(40)), char(rng.bounded(4))));
+        break;
+    case Forma::Period: {
+        const int per = 1 + int(rng.bounded(300));
+        QByteArray osn;
+        for (int i = 0; i < per; ++i)
+            osn.append(char(rng.bounded(256)));
+        while (r.size() < size)
+            r.append(osn);
+        break;
+    }
+    case Forma::Tekst:
+        r = sampleBlob(size / 60 + 1, quint32(rng.generate()));
+        break;
+    case Forma::Shum:
+        sluch(size);
+        break;
+    case Forma::Kopii:
+        // Copies from distances around the window's edge (16386 at W 14, 8194 at W 13,
+        // 1026 at W 10) and from just behind, among fresh bytes.
+        sluch(40);
+        while (r.size() < size) {
+            static const int kDist[] = {1, 2, 3, 5, 17, 18, 19, 1025, 1026, 1027, 8193, 8194, 8195,
+                                        16385, 16386, 16387};
+            const int d = rng.bounded(3) ? kDist[rng.bounded(int(std::size(kDist)))] : 1 + int(rng.bounded(20000));
+            const int len = 3 + int(rng.bounded(30));
+            if (d <= r.size()) {
+                for (int i = 0; i < len; ++i)
+                    r.append(r.at(r.size() - d));
+            }
+            sluch(int(rng.bounded(6)));
+        }
+        break;
+    case Forma::GustoRedko: {
+        // A dense burst of one hash fills and turns its chain; sparse repeats far apart
+        // then drop the burst's nodes from the middle of the turned chain.
+        const int burst = std::min(size / 4, 3000);
+        while (r.size() < burst)
+            r.append(rng.bounded(3) ? "xyz" : "xyzq");
+        while (r.size() < size) {
+            sluch(100 + int(rng.bounded(400)));
+            r.append("xyz");
+        }
+        break;
+    }
+    case Forma::ShumPotomNuli:
+        sluch(size * 9 / 10);
+        r.append(QByteArray(size - r.size(), '\0'));
+        break;
+    case Forma::NuliPotomShum:
+        r.append(QByteArray(size / 2, '\0'));
+        sluch(size - r.size());
+        break;
+    }
+    r.truncate(size);
+    return r;
+}
+
 } // namespace
 
 class TestLzss : public QObject {
@@ -396,6 +481,34 @@ private slots:
             QTest::newRow("periodic " + lv) << periodic << level;
         }
     }
+    void sameBytesOnGeneratedShapes_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("level");
+        QRandomGenerator rng(20);
+        static const char *const kImya[] = {"zeros",      "few symbols", "runs",  "periodic",     "text",
+                                            "noise",      "copies",      "dense then sparse",
+                                            "noise then zeros", "zeros then noise"};
+        // Sizes: tiny, around the window, and beyond it (16-bit sizes and more).
+        static const int kRazmery[] = {32, 33, 47, 100, 1030, 8200, 16390, 40000, 70000};
+        for (int f = 0; f < int(std::size(kImya)); ++f) {
+            for (int level : {0, 1, 2, 3, 4, 5}) {
+                for (int k = 0; k < 3; ++k) {
+                    int size = kRazmery[rng.bounded(int(std::size(kRazmery)))];
+                    size += int(rng.bounded(7));
+                    if (level == 4 && size > 40000)
+                        size = 40000 + int(rng.bounded(7));   // the plain coder is slow there
+                    const QByteArray in = sdelat(Forma(f), size, rng);
+                    QTest::addRow("%s, %d bytes, level %d", kImya[f], int(in.size()), level) << in << level;
+                }
+            }
+        }
+        // A register-shaped blob longer than 64 KiB at the program's level.
+        QTest::newRow("text, long, level 4") << sampleBlob(2500, 11) << 4;
+        QTest::newRow("level -1 as 'any other'") << sampleBlob(200, 12) << -1;
+    }
+    void sameBytesOnGeneratedShapes() { sameBytesAsThePlainAlgorithm(); }
+
     void sameBytesAsThePlainAlgorithm()
     {
         QFETCH(QByteArray, input);
@@ -405,6 +518,20 @@ private slots:
         QByteArray got;
         const int rc = HS_LZSS_Compress().Compress(input, got, level);
         QCOMPARE(rc == 0, refOk);
+        // Fed in pieces of every size, from single bytes on, the stream is the same.
+        QRandomGenerator rng(quint32(input.size() * 31 + level));
+        const QList<int> kuski = input.size() <= 5000 ? QList<int>{1, 7, 100, 5000} : QList<int>{3000, 1 << 16};
+        for (int naibolshii : kuski) {
+            lzss::PotokSzhatiya potok(level);
+            for (qsizetype i = 0; i < input.size();) {
+                const qsizetype k = std::min<qsizetype>(input.size() - i, 1 + rng.bounded(naibolshii));
+                potok.dobavit(input.constData() + i, k);
+                i += k;
+            }
+            QByteArray poKuskam("untouched");
+            QCOMPARE(potok.zavershit(poKuskam), rc);
+            QVERIFY(poKuskam == (rc == 0 ? got : QByteArray("untouched")));
+        }
         if (!refOk)
             return;
         QCOMPARE(got.size(), ref.size());

@@ -479,7 +479,26 @@ private slots:
         QCOMPARE(z_.login, 0);
         QVERIFY(VhodRazreshen);
         QVERIFY(dannyeProchitany());
+        if (!exists) {
+            QVERIFY(boxes_.isEmpty());
+            QVERIFY(ZapisNastr(true));
+            return;
+        }
+        // A damaged file is said, kept beside itself as .bad, and never written over.
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].contains(ini()), qPrintable(boxes_[0]));
+        QVERIFY(boxes_[0].contains(QStringLiteral("Причина: ")));
+        QCOMPARE(chitat(ini() + ".bad"), file);
+        Isp_zvuk = 1;
+        QVERIFY(!ZapisNastr(true));
+        QVERIFY(!ZapisNastr(false));
+        QCOMPARE(chitat(ini()), file);
+        QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("nastr.res")));
+        // The whole save leaves it too, without a box of its own: the start said it.
+        boxes_.clear();
+        QVERIFY(SohrVse(true));
         QVERIFY(boxes_.isEmpty());
+        QCOMPARE(chitat(ini()), file);
     }
 
     void otherTagReadsNothingAndAsksThePassword()
@@ -498,6 +517,11 @@ private slots:
         QCOMPARE(RezhimKart, 0);
         QVERIFY(!VhodRazreshen);
         QVERIFY(!dannyeProchitany());
+        // Said with the tag it holds; the file of another version is never written over.
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].contains(QStringLiteral("«2.3m»")), qPrintable(boxes_[0]));
+        QVERIFY(!ZapisNastr(true));
+        QCOMPARE(chitat(ini()), szhat(w.blob()));
 
         // Without a login dialog the entry stays refused.
         init();
@@ -655,6 +679,59 @@ private slots:
         raw[raw.size() - 1] = char(raw.at(raw.size() - 1) ^ 1);
         QVERIFY(!platform::unprotectSecret(platform::kSecretMarker + QString::fromLatin1(raw.toBase64()), &back));
         QCOMPARE(back, QString());
+    }
+
+    void lostKeyKeepsTheStoredPasswords()
+    {
+        PAROLUser = QStringLiteral("вход");
+        PNParol = QStringLiteral("smtp");
+        IspParol = 1;
+        QVERIFY(ZapisNastr(true));
+        const QByteArray sBlob = blobFaila();
+        const QString key = platform::secretKeyPath();
+        const QByteArray klyuch = chitat(key);
+        QVERIFY(QFile::remove(key));
+
+        // The key is gone: nothing reads the protected values as empty, no new key is made
+        // by reading, and the message says the key file is missing.
+        SbrosNastroek();
+        SbrosSostoyaniya();
+        PutProg = prog_;
+        z_.razreshit = true;
+        ChitNastr();
+        QVERIFY(PAROLUser.isEmpty());
+        QVERIFY(ParolPolzovatelyaNedostupen());
+        QVERIFY(!QFileInfo::exists(key));
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].contains(key) && boxes_[0].contains(QStringLiteral("нет файла ключа")), qPrintable(boxes_[0]));
+        QCOMPARE(z_.login, 1);
+
+        // The next save writes the stored values back as they were, not empties.
+        QVERIFY(ZapisNastr(true));
+        QCOMPARE(blobFaila(), sBlob);
+        QVERIFY(!QFileInfo::exists(key));
+
+        // With the key back, both passwords read again.
+        pisat(key, klyuch);
+        SbrosNastroek();
+        ChitNastr();
+        QCOMPARE(PAROLUser, QStringLiteral("вход"));
+        QCOMPARE(PNParol, QStringLiteral("smtp"));
+        QVERIFY(!ParolPolzovatelyaNedostupen());
+
+        // A new password typed while the key is lost replaces the one kept, under a new key.
+        QVERIFY(QFile::remove(key));
+        SbrosNastroek();
+        ChitNastr();
+        QVERIFY(ParolPolzovatelyaNedostupen());
+        PAROLUser = QStringLiteral("новый");
+        QVERIFY(ZapisNastr(true));
+        QVERIFY(!ParolPolzovatelyaNedostupen());
+        SbrosNastroek();
+        ChitNastr();
+        QCOMPARE(PAROLUser, QStringLiteral("новый"));
+        QVERIFY(PNParol.isEmpty());                // still under the lost key
+        QVERIFY(TekstNedostupnyhParolei().contains(QStringLiteral("не подходит")));
     }
 
     void plainOldPasswordsAreRead()

@@ -1,6 +1,9 @@
 #include "core/app_state.h"
 #include "core/rights.h"
 #include "core/settings.h"
+#include "core/settings_file.h"
+#include "platform/secret.h"
+#include <QTemporaryDir>
 #include "mainwin/main_window.h"
 #include "mainwin/hints.h"
 #include "core/language.h"
@@ -236,6 +239,44 @@ private slots:
         QTest::keyClick(w.ListView1, Qt::Key_Down);
         QVERIFY(w.Timer_AutoBlok->remainingTime() > left);
         w.Timer_AutoBlok->stop();
+    }
+
+    // Last: a lock that does not open ends the application's event loop for good.
+    void lockWithAnUnreadablePasswordOpensForNoOne()
+    {
+        // The stored password's key is lost: the lock asks nothing it could compare, says
+        // why, and does not open (the empty text included).
+        QTemporaryDir cfg;
+        qputenv("XDG_CONFIG_HOME", cfg.path().toUtf8());
+        TAForm1 w;
+        SbrosNastroek();
+        PAROLUser = "pw";
+        const QByteArray blob = BlobNastr(true);
+        QVERIFY(QFile::remove(platform::secretKeyPath()));
+        QVERIFY(PrimenitBlobNastr(blob));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        int asked = 0;
+        platform::setInputHandler([&](const platform::InputRequest &, QString *a) {
+            ++asked;
+            a->clear();
+            return true;
+        });
+        QStringList boxes;
+        platform::setDialogHandler([&](const platform::BoxRequest &r) {
+            boxes << r.text;
+            return platform::Answer::Ok;
+        });
+        w.Timer_AutoBlok->start();
+        w.AvtoBlok();
+        QCOMPARE(asked, 0);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains(platform::secretKeyPath()), qPrintable(boxes[0]));
+        QVERIFY(!w.PageControl->isVisible());
+        platform::setInputHandler({});
+        platform::setDialogHandler({});
+        SbrosNastroek();
+        qunsetenv("XDG_CONFIG_HOME");
     }
 };
 

@@ -236,9 +236,19 @@ private slots:
         }
         otvet_ = korotkii;
         M_OtkrFDClick(w_.get());
-        QCOMPARE(boxes_, QStringList{TekstYaz(394)});
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].startsWith(TekstYaz(394)) && boxes_[0].contains(korotkii), qPrintable(boxes_[0]));
         QCOMPARE(SpisSI.size(), size_t(1));
         QVERIFY(!FlagIzmen);
+
+        // A file that cannot be opened is said too, not passed over in silence.
+        boxes_.clear();
+        otvet_ = dir_.path() + QStringLiteral("/papka.vn2");
+        QDir().mkpath(otvet_);
+        M_OtkrFDClick(w_.get());
+        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(boxes_[0].contains(otvet_), qPrintable(boxes_[0]));
+        QCOMPARE(SpisSI.size(), size_t(1));
 
         // Capital letters in the extension: read; the register counts as changed.
         otvet_ = drugoi;
@@ -251,9 +261,10 @@ private slots:
         QCOMPARE(w_->FiltrSost[0], 0);
         QCOMPARE(w_->PageControl->currentIndex(), 0);
         QVERIFY(FlagIzmen);
-        QCOMPARE(platform::beepCount(), 2);   // the box and the row selection
-        // The reader wrote the backups; the next save writes danie.vn2.
-        QVERIFY(QFileInfo::exists(prog_ + QStringLiteral("danie.res")));
+        QCOMPARE(platform::beepCount(), 3);   // the two boxes and the row selection
+        // The backup is made only of the program's own danie.vn2, never of another file;
+        // the next save writes danie.vn2.
+        QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("danie.res")));
         QVERIFY(!QFileInfo::exists(dan()));
         SohrVseP();
         QVERIFY(ZagrFailDan(dan()));

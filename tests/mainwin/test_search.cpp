@@ -228,7 +228,7 @@ private slots:
 
     void shtrihKod()
     {
-        sozdat({"Гиря", "Весы"});
+        sozdat({"Гиря", "Весы <i>&"});
         SpisSI[1]->Strih = QStringLiteral("4600");
         SpisSI[1]->PERIOD = 12;
         ZapolnSpisok1(false);
@@ -250,6 +250,9 @@ private slots:
         QVERIFY(SpisSI[1]->Izm);
         QCOMPARE(w->AdvAlertWindow2->messages().size(), 1);
         QVERIFY(w->AdvAlertWindow2->messages()[0].startsWith(QStringLiteral("Поверено - ")));
+        // The alert is rich text: the instrument's own texts reach it escaped.
+        QVERIFY2(w->AdvAlertWindow2->messages()[0].contains(QStringLiteral("Весы &lt;i&gt;&amp;")),
+                 qPrintable(w->AdvAlertWindow2->messages()[0]));
         QCOMPARE(stroka(1), 1);
         QCOMPARE(otkryto, 1);
         QVERIFY(edit->text().isEmpty());

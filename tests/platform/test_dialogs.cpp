@@ -3,7 +3,10 @@
 #include "platform/single_instance.h"
 #include "platform/tag.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +27,23 @@ private slots:
         QCOMPARE(beepCount(), 1);
         QCOMPARE(lastBeep(), Sound::Warning);
         setDialogHandler({});
+    }
+    void boxesShowPlainText()
+    {
+        // Text from outside (a file name, news, a stored text) that looks like markup is
+        // shown as it is, never rendered; a carriage return breaks the line.
+        QString tekst, format;
+        QTimer::singleShot(0, [&] {
+            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(m);
+            format = m->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("other");
+            tekst = m->text();
+            m->accept();
+        });
+        BoxRequest r{QStringLiteral("Внимание"), QStringLiteral("<b>жирный</b><img src=x>\r  /tmp/a&b.vn2")};
+        showBox(r);
+        QCOMPARE(format, QStringLiteral("plain"));
+        QCOMPARE(tekst, QStringLiteral("<b>жирный</b><img src=x>\n  /tmp/a&b.vn2"));
     }
     void colorRefRoundTrip()
     {

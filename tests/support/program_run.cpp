@@ -12,7 +12,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QThread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace progtest {
@@ -29,10 +32,13 @@ bool isRuntimeFile(const QString &name)
     return names.contains(name) || name.startsWith(QLatin1Char('.')) || name.endsWith(QStringLiteral(".bad"));
 }
 
-// A hard link where the file system allows it (the executable is large), else a copy.
+// A hard link for the large files (the executable) where the file system allows it,
+// else a copy. Small files are always copied: a file written in place in the copy
+// (yazik.txt) must never change the built folder.
 bool linkOrCopy(const QString &from, const QString &to)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (QFileInfo(from).size() > 1024 * 1024
+        && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     return QFile::copy(from, to);
 }
@@ -236,6 +242,9 @@ bool ProgramRun::writeNetworkSettings(const PeerDatabase &db, const std::functio
 
 bool ProgramRun::writeLanguage(int number)
 {
+    // The laid-out file is a hard link into the build's program folder: a new file of
+    // its own, never a write through the link.
+    QFile::remove(path(QStringLiteral("yazik.txt")));
     QFile f(path(QStringLiteral("yazik.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -248,22 +257,37 @@ bool ProgramRun::startDisplay()
 {
     if (m_xvfb.state() == QProcess::Running && !m_display.isEmpty())
         return true;
-    // -displayfd lets the server pick a free display: no race between parallel tests.
+    // A random display well above the low numbers: -displayfd alone takes the lowest
+    // free one, which a server of another test may just be leaving (its exit removes
+    // the socket file of the same number, taking the new server's display with it).
+    // A number in use makes Xvfb exit at once: try another.
     const QString fdFile = root() + QStringLiteral("/display");
-    QFile::remove(fdFile);
-    m_xvfb.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null"),
-                  QStringLiteral("sh"), fdFile});
-    if (!m_xvfb.waitForStarted(10000)) {
-        m_error = QStringLiteral("Xvfb did not start");
-        return false;
+    QString n;
+    for (int attempt = 0; attempt < 20 && n.isEmpty(); ++attempt) {
+        QFile::remove(fdFile);
+        const int nomer = 200 + int(QRandomGenerator::global()->bounded(30000));
+        m_xvfb.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec Xvfb :%1 -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null")
+                          .arg(nomer),
+                      QStringLiteral("sh"), fdFile});
+        if (!m_xvfb.waitForStarted(10000)) {
+            m_error = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        waitUntil([&] {
+            return !readFile(fdFile).trimmed().isEmpty() || m_xvfb.state() != QProcess::Running;
+        }, 20000);
+        n = readFile(fdFile).trimmed();
+        if (m_xvfb.state() != QProcess::Running) {
+            n.clear();
+            m_xvfb.waitForFinished(1000);
+        } else if (n.isEmpty()) {
+            m_xvfb.kill();
+            m_xvfb.waitForFinished(5000);
+        }
     }
-    const bool up = waitUntil([&] {
-        return !readFile(fdFile).trimmed().isEmpty() || m_xvfb.state() != QProcess::Running;
-    }, 20000);
-    const QString n = readFile(fdFile).trimmed();
-    if (!up || n.isEmpty()) {
+    if (n.isEmpty()) {
         m_error = QStringLiteral("Xvfb gave no display");
         return false;
     }
@@ -298,6 +322,35 @@ QProcessEnvironment ProgramRun::environment(Display display) const
     return e;
 }
 
+bool ProgramRun::runAs(uint uid, uint gid)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        m_error = QStringLiteral("setpriv (util-linux) is missing");
+        return false;
+    }
+    m_uid = int(uid);
+    m_gid = int(gid);
+    giveToRunUser(root());
+    QDirIterator it(root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        giveToRunUser(it.next());
+    return true;
+}
+
+void ProgramRun::giveToRunUser(const QString &path) const
+{
+    if (m_uid < 0)
+        return;
+    struct stat st;
+    const QByteArray p = QFile::encodeName(path);
+    // Hard links into the build's program folder stay as they are: the run only reads them.
+    if (::lstat(p.constData(), &st) != 0 || (!S_ISDIR(st.st_mode) && st.st_nlink > 1))
+        return;
+    if (::lchown(p.constData(), uid_t(m_uid), gid_t(m_gid)) != 0)
+        qWarning("cannot give %s to the run's user", p.constData());
+}
+
 bool ProgramRun::start(const QStringList &args, Display display)
 {
     if (!isValid())
@@ -307,7 +360,13 @@ bool ProgramRun::start(const QStringList &args, Display display)
     m_output.clear();
     m_app.setProcessEnvironment(environment(display));
     m_app.setWorkingDirectory(progDir());
-    m_app.start(path(QStringLiteral("Vestln")), args);
+    if (m_uid >= 0)
+        m_app.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
+                                QStringLiteral("--clear-groups"), path(QStringLiteral("Vestln"))}
+                        + args);
+    else
+        m_app.start(path(QStringLiteral("Vestln")), args);
     if (!m_app.waitForStarted(20000)) {
         m_error = QStringLiteral("Vestln did not start: ") + m_app.errorString();
         return false;

@@ -71,6 +71,13 @@ public:
     // The 4-byte language choice of the installer.
     bool writeLanguage(int number);
 
+    // Before start: the program runs as this user (numeric ids: no account needed), started
+    // through setpriv. The run's folders and the files not shared with the build become
+    // that user's. False (errorText() says why) when setpriv is missing.
+    bool runAs(uint uid, uint gid);
+    // A file or folder the test made afterwards, given to the run's user.
+    void giveToRunUser(const QString &path) const;
+
     // Starts ./Vestln in progDir(). Xvfb gets a display of its own (started once).
     bool start(const QStringList &args = {}, Display display = Display::Xvfb);
     bool running() const;
@@ -113,6 +120,8 @@ private:
     QStringList m_answers;
     bool m_answersSet = false;
     QList<QPair<QString, QString>> m_extraEnv;
+    int m_uid = -1;
+    int m_gid = -1;
     QProcess m_app;
     QProcess m_xvfb;
     QString m_display;
