@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
+#include "core/language_labels.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
@@ -413,7 +414,8 @@ QString KodYazykaQt(int nomYaz, int skinTeksty)
 
 platform::ButtonTexts KnopkiYazyka()
 {
-    const int nabor = SkinTeksty == kSkinTekstySvoi ? kSkinTekstyRus : SkinTeksty;
+    // The skin pack's own set (Uzbek) still gets Uzbek buttons, not English ones.
+    const int nabor = SkinTeksty;
     auto skin = [nabor](const char *key) { return platform::skinText(nabor, QString::fromLatin1(key)); };
     auto tekst = [](int n, int maks, const QString &inache) {
         const QString t = TekstYaz(n);
@@ -443,7 +445,9 @@ void ZagrYazik()
 {
     try {
         QString f = PutYazFaila(FailYaz, PutProg);
-        if (!f.isEmpty() && !QFileInfo(f).isFile()) {
+        // A name with a zero character (the installer's binary yazik.txt read as
+        // text) names no file; Qt would complain of a broken name if asked.
+        if (!f.isEmpty() && (f.contains(QChar(0)) || !QFileInfo(f).isFile())) {
             f.clear();
             FailYaz.clear();
         }
@@ -480,6 +484,7 @@ void ZagrYazik()
         UstNazvPolei();
         if (!PodpisiGlavnogoOkna())
             return;
+        PodpisiBezTablicy();
 
         QString s;
         for (int k = 1; k <= 12; ++k) {

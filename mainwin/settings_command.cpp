@@ -42,14 +42,15 @@ void OtkrNastr()
         w->VklTaimery(true);
         return;
     }
-    if (YazIzm) {
+    const bool yazykIzmenen = YazIzm;
+    if (yazykIzmenen) {
         SohrYazik();
         ZagrYazik();
         NazvKolonok();
     }
     w->UstTaimery();
     NomSkin = uint8_t(platform::currentSkin());
-    if (KolonkaVirov)
+    if (KolonkaVirov || yazykIzmenen)   // new column titles with a new language
         UstKolonki(w);
     // The default-font box takes effect now, as the font button does.
     UstShrift();

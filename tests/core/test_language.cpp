@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -232,7 +233,11 @@ private slots:
         QCOMPARE(cap.value("Label_Rez3"), QStringLiteral("Резерв 3"));
         QCOMPARE(cap.value("StatusPanel2"),
                  QStringLiteral("Программа разработана и создана  Zorvalin ( example.org )"));
-        QCOMPARE(std::get<0>(captions.last()), QStringLiteral("PM_GrupIzm2"));
+        // The table's captions end with PM_GrupIzm2; then the twelve tool-bar labels
+        // that have no table lines.
+        QCOMPARE(std::get<0>(captions.at(captions.size() - 13)), QStringLiteral("PM_GrupIzm2"));
+        QCOMPARE(std::get<0>(captions.last()), QStringLiteral("Vihod"));
+        QCOMPARE(std::get<2>(captions.last()), QStringLiteral("Выход"));
         int filterHints = 0;
         for (const auto &[c, w, t] : captions) {
             if (w == kFiltrUst) {
@@ -436,6 +441,13 @@ private slots:
         ZagrYazik();
         QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
         QVERIFY(FailYaz.isEmpty());
+        // The installer's four zero bytes read as the text form's file line: no file,
+        // dropped without Qt refusing a broken name.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("filename")));
+        FailYaz = QString(4, QChar(0));
+        ZagrYazik();
+        QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
+        QVERIFY(FailYaz.isEmpty());
 
         writeFile(prog() + "five.lng", lngBytes(testTable()));
         NomYaz = 5;
@@ -443,6 +455,8 @@ private slots:
         ZagrYazik();
         QCOMPARE(TekstYaz(0), QStringLiteral("Test ( Тест )"));
         QVERIFY(FailYazOtcheta.isEmpty());
+        // The labels the table has no lines for stay Russian for a language of a file.
+        QCOMPARE(std::get<2>(captions.last()), QStringLiteral("Выход"));
         QVERIFY(!YazIzm);
     }
 
@@ -527,8 +541,8 @@ private slots:
 
     void buttonsFollowTheTable()
     {
-        // Yes/No/OK from the skin set of the language (Russian words where the language
-        // has no set of its own); Cancel, Save and the file-name label from the table.
+        // Yes/No/OK from the skin set of the language (Uzbek words for the pack's own
+        // set of Uzbek); Cancel, Save and the file-name label from the table.
         ZagrYazik();
         platform::ButtonTexts k = platform::buttonTexts();
         QCOMPARE(k.yes, QStringLiteral("&Да"));
@@ -540,7 +554,7 @@ private slots:
 
         writeFile(prog() + "t.lng", lngBytes(testTable()));
         struct Case { int nom; const char *yes; };
-        const Case cases[] = {{0, "&Да"}, {1, "&Так"}, {2, "&Да"}, {3, "&Так"}};
+        const Case cases[] = {{0, "&Да"}, {1, "&Так"}, {2, "&Ҳа"}, {3, "&Так"}};
         for (const Case &c : cases) {
             NomYaz = c.nom;
             FailYaz = QStringLiteral("t.lng");

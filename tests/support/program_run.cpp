@@ -32,15 +32,14 @@ bool isRuntimeFile(const QString &name)
     return names.contains(name) || name.startsWith(QLatin1Char('.')) || name.endsWith(QStringLiteral(".bad"));
 }
 
-// A hard link for the large files (the executable) where the file system allows it,
-// else a copy. Small files are always copied: a file written in place in the copy
-// (yazik.txt) must never change the built folder.
-bool linkOrCopy(const QString &from, const QString &to)
+// The executable (large, never written) as a hard link where the file system allows
+// it; every other file as a copy, so that a test or the program writing a file of its
+// folder in place never changes the built program folder through the link.
+bool linkOrCopy(const QFileInfo &from, const QString &to)
 {
-    if (QFileInfo(from).size() > 1024 * 1024
-        && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (from.isExecutable() && ::link(QFile::encodeName(from.filePath()).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    return QFile::copy(from, to);
+    return QFile::copy(from.filePath(), to);
 }
 
 bool copyTree(const QString &from, const QString &to, bool top)
@@ -53,7 +52,7 @@ bool copyTree(const QString &from, const QString &to, bool top)
         if (top && isRuntimeFile(fi.fileName()))
             continue;
         const QString target = to + QLatin1Char('/') + fi.fileName();
-        if (fi.isDir() ? !copyTree(fi.filePath(), target, false) : !linkOrCopy(fi.filePath(), target))
+        if (fi.isDir() ? !copyTree(fi.filePath(), target, false) : !linkOrCopy(fi, target))
             return false;
     }
     return true;
@@ -177,6 +176,16 @@ bool ProgramRun::layOut()
         m_error = QStringLiteral("cannot copy the program folder into ") + progDir();
         return false;
     }
+    // The first-start files as shipped: the built folder's copies may carry what a
+    // user (or an earlier test) chose there.
+    for (const QFileInfo &fi : QDir(QStringLiteral(VESTLN_FIRST_START_DIR)).entryInfoList(QDir::Files)) {
+        const QString target = progDir() + QLatin1Char('/') + fi.fileName();
+        QFile::remove(target);
+        if (!QFile::copy(fi.filePath(), target)) {
+            m_error = QStringLiteral("cannot copy ") + fi.filePath();
+            return false;
+        }
+    }
     for (const char *d : {"rt", "cfg", "data", "home", "cache"})
         QDir().mkpath(root() + QLatin1Char('/') + QLatin1String(d));
     QFile::setPermissions(root() + QStringLiteral("/rt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -242,8 +251,7 @@ bool ProgramRun::writeNetworkSettings(const PeerDatabase &db, const std::functio
 
 bool ProgramRun::writeLanguage(int number)
 {
-    // The laid-out file is a hard link into the build's program folder: a new file of
-    // its own, never a write through the link.
+    // A new file: never written through a link into another folder.
     QFile::remove(path(QStringLiteral("yazik.txt")));
     QFile f(path(QStringLiteral("yazik.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -257,10 +265,10 @@ bool ProgramRun::startDisplay()
 {
     if (m_xvfb.state() == QProcess::Running && !m_display.isEmpty())
         return true;
-    // A random display well above the low numbers: -displayfd alone takes the lowest
-    // free one, which a server of another test may just be leaving (its exit removes
-    // the socket file of the same number, taking the new server's display with it).
-    // A number in use makes Xvfb exit at once: try another.
+    // A random display well above the low numbers where the servers of parallel tests
+    // come and go (-displayfd alone takes the lowest free one). A number in use makes
+    // Xvfb exit at once: try another. No reset when the last
+    // client leaves: a program started again during the reset cannot connect.
     const QString fdFile = root() + QStringLiteral("/display");
     QString n;
     for (int attempt = 0; attempt < 20 && n.isEmpty(); ++attempt) {
@@ -268,7 +276,7 @@ bool ProgramRun::startDisplay()
         const int nomer = 200 + int(QRandomGenerator::global()->bounded(30000));
         m_xvfb.start(QStringLiteral("sh"),
                      {QStringLiteral("-c"),
-                      QStringLiteral("exec Xvfb :%1 -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null")
+                      QStringLiteral("exec Xvfb :%1 -displayfd 3 -noreset -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null")
                           .arg(nomer),
                       QStringLiteral("sh"), fdFile});
         if (!m_xvfb.waitForStarted(10000)) {
@@ -353,25 +361,73 @@ void ProgramRun::giveToRunUser(const QString &path) const
 
 bool ProgramRun::start(const QStringList &args, Display display)
 {
+    return startProgram(path(QStringLiteral("Vestln")), args, progDir(), display);
+}
+
+bool ProgramRun::startProgram(const QString &program, const QStringList &args, const QString &workDir,
+                              Display display)
+{
     if (!isValid())
         return false;
     if (display == Display::Xvfb && !startDisplay())
         return false;
     m_output.clear();
     m_app.setProcessEnvironment(environment(display));
-    m_app.setWorkingDirectory(progDir());
+    m_app.setWorkingDirectory(workDir);
     if (m_uid >= 0)
         m_app.start(QStringLiteral("setpriv"),
                     QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
-                                QStringLiteral("--clear-groups"), path(QStringLiteral("Vestln"))}
+                                QStringLiteral("--clear-groups"), program}
                         + args);
     else
-        m_app.start(path(QStringLiteral("Vestln")), args);
+        m_app.start(program, args);
     if (!m_app.waitForStarted(20000)) {
-        m_error = QStringLiteral("Vestln did not start: ") + m_app.errorString();
+        m_error = QFileInfo(program).fileName() + QStringLiteral(" did not start: ") + m_app.errorString();
         return false;
     }
     return true;
+}
+
+QString ProgramRun::homeDir() const { return root() + QStringLiteral("/home"); }
+QString ProgramRun::dataDir() const { return root() + QStringLiteral("/data"); }
+
+bool RazobratExec(const QString &exec, QStringList *argv)
+{
+    argv->clear();
+    QString cur;
+    bool inArg = false, quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                cur += exec.at(++i);
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = inArg = true;
+        } else if (c == QLatin1Char(' ')) {
+            if (inArg)
+                *argv << cur;
+            cur.clear();
+            inArg = false;
+        } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
+            if (exec.at(++i) == QLatin1Char('%')) {
+                cur += QLatin1Char('%');
+                inArg = true;
+            }
+        } else {
+            cur += c;
+            inArg = true;
+        }
+    }
+    if (quoted)
+        return false;
+    if (inArg)
+        *argv << cur;
+    return !argv->isEmpty();
 }
 
 bool ProgramRun::running() const { return m_app.state() != QProcess::NotRunning; }
