@@ -17,6 +17,7 @@ inline constexpr double kOknoPerekrytiya = 5.0 / 1440.0;
 
 // While above 0 (a save walking SpisSI), a watcher's change set waits.
 inline int BlokSliyaniya = 0;
+inline void SbrosBlokaSliyaniya() { BlokSliyaniya = 0; }
 
 // What a pass reads, taken on the user-interface thread when it starts.
 struct ParamObnov {

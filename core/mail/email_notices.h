@@ -111,6 +111,7 @@ private:
 
 // Pause between two mails of the pass, in ms.
 inline int PauzaEmailMs = 500;
+inline void SbrosPauzyEmail() { PauzaEmailMs = 500; }
 
 // Opens the second database connection for the pass in network mode; set by the
 // database layer. Unset: the server rows are not stamped.
