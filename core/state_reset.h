@@ -1,7 +1,8 @@
 #pragma once
 // One reset of the whole program state. Each block of program-wide variables has its
-// reset declared beside the variables; SbrosVsego calls all of them. Adding state means
-// adding its reset beside it and a call here, in the same change.
+// reset beside the variables (SbrosSostoyaniya, SbrosNastroek, SbrosPoiska ...), except
+// the few blocks of the headers nearly every file includes, which state_reset.cpp sets.
+// SbrosVsego calls all of them. Adding state means adding its reset in the same change.
 //
 // Not touched: the hooks the main window installs (uiHooks(), UstZagrShablAdm), which
 // are wiring rather than state, and the constants.

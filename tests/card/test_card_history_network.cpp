@@ -6,7 +6,7 @@
 #include "core/db/connection.h"
 #include "core/db/si_loading.h"
 #include "core/language.h"
-#include "core/support_firebird.h"
+#include "support/firebird_peer.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
