@@ -73,8 +73,7 @@ inline Spisok<TPov> SpisPov;
 inline Spisok<TDOA> SpisDOA;
 inline Spisok<AListHozn> SpisHozn;
 
-// The block of this header back to the values of a fresh start; every list emptied
-// (with the data file's block). SbrosVsego (core/state_reset.h) resets all blocks.
+// Back to the values of a fresh start (tests); every list emptied.
 void SbrosSostoyaniya();
 
 // The window mode a caller sets before opening the card (0 new, 1 edit, 2 copy)

@@ -8,7 +8,6 @@
 #include <functional>
 
 inline bool KartSohr = false;   // the card ended with Apply
-inline void SbrosSvyaziKarty() { KartSohr = false; }
 
 struct SvyazKarty {
     std::function<void()> otkrDannii;                      // open the card (RezhimKart set)
