@@ -172,8 +172,9 @@ void sozdanie(double dt, const QString &kto)
 int PostroitIstorLokal(const AListSI &rab)
 {
     OchistSpisok(SpisIstrKart);
-    if (SpisIstor.empty())
-        ZagrIstor();
+    QString prichina, kopiya;
+    if (SpisIstor.empty() && !ZagrIstorTiho(&prichina, &kopiya))
+        Okno_mbOk(TekstOshibkiChteniyaIstor(prichina, kopiya), true);
     AListSI tek, pred;
     NovSI(tek, false);
     NovSI(pred, false);
@@ -311,7 +312,9 @@ bool OtkatLokal(int idSIA, double dtIzm, AListSI &master)
         if (k && k->ID_SI == idSI)
             KopirZapSI(*k, master, true);
     // Written now: an emptied list would otherwise be read back from the old file.
-    SohrIstor(true, true);
+    QString prichina;
+    if (!ZapisatIstor(true, &prichina, true))
+        Okno_mbOk(TekstOshibkiZapisiIstor(true, prichina), true);
     return true;
 }
 
