@@ -53,7 +53,6 @@ void SbrosVsego()
     SbrosObshchihBlokov();
     SbrosPoiska();
     SbrosZagrCombo();
-    SbrosBlokaSliyaniya();
     SbrosPerezagruzki();
     SbrosPochty();
     SbrosPauzyEmail();

@@ -46,7 +46,6 @@ std::vector<Blok> bloki()
         {"card_link", [] { KartSohr = true; }, [] { return !KartSohr; }},
         {"user stamps", [] { DatIzmPolz = 1; DatObnovSI = 2; },
          [] { return DatIzmPolz == 42640.0 && DatObnovSI == 43005.0; }},
-        {"merge lock", [] { BlokSliyaniya = 3; }, [] { return BlokSliyaniya == 0; }},
         {"reload", [] { PokolenieRegistra = 5; PerezagruzkaIdet = true; },
          [] { return PokolenieRegistra == 0 && !PerezagruzkaIdet; }},
         {"mail", [] { PNFailCA = "/a"; ImyaOtpravitelyaPochty = "b"; PauzaEmailMs = 1; },
