@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/db/connection.h"
+#include "core/db/instruments_db.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -38,9 +39,7 @@ bool DublDokLokalno(const QString &imya)
 
 bool DublDokVBaze(const QString &imya)
 {
-    return ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select count(ID_FL) as KOLFT from FILE where UPPER(NAME)=:f0"),
-                            {imya.toUpper()})
-               .toInt() > 0;
+    return KolDokumentovSImenem(Soedinenie1(), imya) > 0;
 }
 
 int PrikrepitDok(AListSI &r, const QString &putDok, const QString &opis, bool set, const ProverkaDublya &dubl)
@@ -254,10 +253,10 @@ QString PutOtkrytiyaDok(const AListSpisFl &d, bool set)
     if (imya.isEmpty())
         return {};
     try {
-        const QVariant v = ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select FILE from FILE where ID_FL=:f0"), {d.ID_FL});
-        if (!v.isValid())
+        QByteArray dannye;
+        if (!ChitatDokument(Soedinenie1(), d.ID_FL, dannye))
             return {};
-        if (!platform::writeFileNoFollow(imya, v.toByteArray()))
+        if (!platform::writeFileNoFollow(imya, dannye))
             return {};
         return imya;
     } catch (...) {

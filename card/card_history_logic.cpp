@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/db/connection.h"
+#include "core/db/history_db.h"
 #include "core/db/si_loading.h"
 #include "core/history_file.h"
 #include "core/language.h"
@@ -171,8 +172,9 @@ void sozdanie(double dt, const QString &kto)
 int PostroitIstorLokal(const AListSI &rab)
 {
     OchistSpisok(SpisIstrKart);
-    if (SpisIstor.empty())
-        ZagrIstor();
+    QString prichina, kopiya;
+    if (SpisIstor.empty() && !ZagrIstorTiho(&prichina, &kopiya))
+        Okno_mbOk(TekstOshibkiChteniyaIstor(prichina, kopiya), true);
     AListSI tek, pred;
     NovSI(tek, false);
     NovSI(pred, false);
@@ -206,16 +208,9 @@ QString ktoIz(const QSqlRecord &r)
 int PostroitIstorSet(const AListSI &rab, QSqlDatabase db)
 {
     OchistSpisok(SpisIstrKart);
-    const QString id = QString::number(rab.ID_SI);
     QString kto;
     try {
-        QSqlQuery q = VypolnitZapros(
-            db, QStringLiteral("select SI_ARH.*, FOTO.NAME, FOTO.SIZE, FOTO.NAME_VR, "
-                               "COMPI.NAMECOMP, USERS.FIOKR from SI_ARH "
-                               "left join FOTO on SI_ARH.ID_FOT=FOTO.ID_FOT "
-                               "left join COMPI on SI_ARH.COMP=COMPI.ID "
-                               "left join USERS on SI_ARH.IDUSER=USERS.ID_U where ID_SI=") +
-                    id + QStringLiteral(" order by DAT_IZM desc"));
+        QSqlQuery q = ZaprosSostoyaniiSI(db, rab.ID_SI);
         AListSI tek, pred;
         NovSI(pred, false);
         int kol = 0;
@@ -232,15 +227,11 @@ int PostroitIstorSet(const AListSI &rab, QSqlDatabase db)
             KopirZapSI(pred, tek, true);
             ++kol;
         }
-        const double sozd =
-            ZnachenieZaprosa(db, QStringLiteral("select DAT_SOZD from SI where ID_SI=") + id).toDouble();
+        const double sozd = DataSozdaniyaSI(db, rab.ID_SI);
         if (kto.isEmpty()) {
-            QSqlQuery k = VypolnitZapros(
-                db, QStringLiteral("select COMPI.NAMECOMP, USERS.FIOKR from SI "
-                                   "left join COMPI on SI.COMP=COMPI.ID "
-                                   "left join USERS on SI.ID_U=USERS.ID_U where ID_SI=") + id);
-            if (k.next())
-                kto = ktoIz(k.record());
+            const QSqlRecord k = SozdatelSI(db, rab.ID_SI);
+            if (!k.isEmpty())
+                kto = ktoIz(k);
         }
         sozdanie(sozd, kto);
     } catch (const OshibkaBD &) {
@@ -321,26 +312,21 @@ bool OtkatLokal(int idSIA, double dtIzm, AListSI &master)
         if (k && k->ID_SI == idSI)
             KopirZapSI(*k, master, true);
     // Written now: an emptied list would otherwise be read back from the old file.
-    SohrIstor(true, true);
+    QString prichina;
+    if (!ZapisatIstor(true, &prichina, true))
+        Okno_mbOk(TekstOshibkiZapisiIstor(true, prichina), true);
     return true;
 }
 
 void OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db)
 {
     const int idSI = master.ID_SI;
-    const int poz = master.PozLis;
-    if (idSIA > 0)
-        VypolnitZapros(db, QStringLiteral("execute procedure OTKATDAN_SI (:f0)"), {idSIA});
-    VypolnitZapros(db, QStringLiteral("update SI set DAT_IZM=") + ChisloSQL(sejchas) +
-                           QStringLiteral(" where ID_SI=") + QString::number(idSI));
-    NovSI(master, false);
-    QSqlQuery q = VypolnitZapros(db, QString::fromLatin1(kZaprosSIPolny) +
-                                         QStringLiteral("SI.ID_SI=") + QString::number(idSI));
-    if (q.next())
-        ZagrSIpoID(master, 2, q.record(), db);
-    else
-        master.ID_SI = idSI;
-    master.PozLis = poz;
+    AListSI novyi;
+    NovSI(novyi, false);
+    if (!OtkatitSI(db, idSIA, idSI, sejchas, novyi))
+        novyi.ID_SI = idSI;
+    novyi.PozLis = master.PozLis;
+    master = std::move(novyi);
 }
 
 bool OtkatitSostoyanieSI(const AListIstr &s)
@@ -385,51 +371,7 @@ void PokazatPolnoeSostoyanie(const AListIstr &s, int idSI)
     auto rec = std::make_unique<AListSI>();
     NovSI(*rec, false);
     if (RezhimBD == 2) {
-        QSqlDatabase db = Soedinenie1();
-        QSqlQuery q = VypolnitZapros(
-            db, QStringLiteral("select SI_ARH.*, FOTO.NAME, FOTO.SIZE, FOTO.NAME_VR from SI_ARH "
-                               "left join FOTO on SI_ARH.ID_FOT=FOTO.ID_FOT where SI_ARH.ID_SIA=") +
-                    QString::number(s.ID_SIA));
-        rec->ID_SIA = s.ID_SIA;
-        if (q.next())
-            ZagrSIArh(*rec, q.record(), db);
-        const QString id = QString::number(idSI);
-        QSqlQuery i = VypolnitZapros(db, QStringLiteral("select * from IZMEREN where ID_SI=") + id +
-                                             QStringLiteral(" order by POZ"));
-        rec->Izmer.clear();
-        while (i.next()) {
-            AListIzmer z;
-            z.ID_IS = i.value(QStringLiteral("ID_IS")).toInt();
-            z.POZ = i.value(QStringLiteral("POZ")).toInt();
-            z.ID_NP = i.value(QStringLiteral("ID_NP")).toInt();
-            z.N_PREDEL = i.value(QStringLiteral("N_PREDEL")).toDouble();
-            z.V_PREDEL = i.value(QStringLiteral("V_PREDEL")).toDouble();
-            z.ID_EI = i.value(QStringLiteral("ID_EI")).toInt();
-            z.ID_KT = i.value(QStringLiteral("ID_KT")).toInt();
-            rec->Izmer.push_back(z);
-        }
-        rec->Kol_Izmr = uint16_t(rec->Izmer.size());
-        QSqlQuery m = VypolnitZapros(db, QStringLiteral("select * from METAL where ID_SI=") + id);
-        rec->Metl.clear();
-        while (m.next()) {
-            AListMetl z;
-            z.ID_MT = m.value(QStringLiteral("ID_MT")).toInt();
-            z.ID_MI = m.value(QStringLiteral("ID_MI")).toInt();
-            z.GRAM = m.value(QStringLiteral("GRAM")).toDouble();
-            rec->Metl.push_back(z);
-        }
-        QSqlQuery f = VypolnitZapros(db, QStringLiteral("select FILE.* from FILES left join FILE "
-                                                        "on FILES.ID_FL=FILE.ID_FL where ID_SI=") + id);
-        rec->SpisFl.clear();
-        while (f.next()) {
-            AListSpisFl z;
-            z.ID_FL = f.value(QStringLiteral("ID_FL")).toInt();
-            z.DATAFL = f.value(QStringLiteral("DATAFL")).toDouble();
-            z.NAME = f.value(QStringLiteral("NAME")).toString();
-            z.SIZE = f.value(QStringLiteral("SIZE")).toInt();
-            z.OPIS = f.value(QStringLiteral("OPIS")).toString();
-            rec->SpisFl.push_back(z);
-        }
+        ChitatSostoyanieSI(Soedinenie1(), s.ID_SIA, idSI, *rec);
     } else {
         for (const auto &h : SpisIstor)
             if (h && h->ID_SIA == s.ID_SIA) {

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/db/connection.h"
+#include "core/db/instruments_db.h"
 #include "core/db/photos.h"
 #include "core/language.h"
 #include "core/messages.h"
@@ -143,9 +144,7 @@ bool DublFotoLokalno(const QString &imya)
 
 bool DublFotoVBaze(const QString &imya)
 {
-    return ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select count(ID_FOT) as KOLFT from FOTO where UPPER(NAME)=:f0"),
-                            {imya.toUpper()})
-               .toInt() > 0;
+    return KolFotoSImenem(Soedinenie1(), imya) > 0;
 }
 
 RezultatFoto SohrFoto(AListSI &r, const QString &putFoto, const QString &tekstPolya, const ProverkaDublya &dubl)

@@ -18,6 +18,7 @@
 #include "core/messages.h"
 #include "core/ref_codes.h"
 #include "core/settings.h"
+#include "core/db/instruments_db.h"
 #include "platform/calc_edit.h"
 #include "platform/dialogs.h"
 #include "platform/date_edit.h"
@@ -32,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QThread>
 #include <QVariant>
@@ -424,17 +424,7 @@ void TAForm2::pismoOSostoyanii()
         // The state before the change goes to the archive, then the row gets the
         // stamp of the change and the day of the notice. A failure undoes both;
         // the notice is out and the edit is kept.
-        try {
-            QSqlDatabase db = Soedinenie1();
-            NachatTranzakciyu();
-            VypolnitZapros(db, QStringLiteral("execute procedure COPYZAPSARH (:f0, :f1)"), {r.ID_SI, IDPolzArh});
-            QThread::msleep(100);
-            VypolnitZapros(db, QStringLiteral("update SI set DAT_IZM=:f0, OTPEMAIL=:f1 where ID_SI=:f2"),
-                           {r.DAT_IZM, r.OTPEMAIL, r.ID_SI});
-            PodtverditTranzakciyu();
-        } catch (const std::exception &) {
-            OtkatitTranzakciyu();
-        }
+        ArhivirovatIzmenenieSI(Soedinenie1(), r.ID_SI, IDPolzArh, r.DAT_IZM, r.OTPEMAIL);
     }
     Izmeneno();
 }
@@ -480,9 +470,7 @@ void TAForm2::SohrZaps()
     if (RezhimBD == 2 && RezhimKart == 1 && r.ID_SI > 0) {
         double vBaze = 0;
         try {
-            vBaze = ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select DAT_IZM from SI where ID_SI=:f0"),
-                                     {r.ID_SI})
-                        .toDouble();
+            vBaze = DatIzmSIBD(Soedinenie1(), r.ID_SI);
         } catch (const std::exception &e) {
             // Unchecked, the apply could overwrite another user's change: the card stays open.
             Okno_mbOk(QString::fromUtf8(e.what()), true);

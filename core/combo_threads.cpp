@@ -69,7 +69,8 @@ std::pair<int, int> slotyPary(int spr)
     }
 }
 
-double chisloIliNol(const QString &s)
+// The number of a reference entry for the numeric sort; a "no limit" mark and text give 0.
+double chisloSpr(const QString &s)
 {
     bool ok = false;
     const double d = s.trimmed().toDouble(&ok);
@@ -372,7 +373,7 @@ void SortSpisokCombo(QStringList &items, int rezhim)
         std::vector<std::pair<double, QString>> v;
         v.reserve(size_t(items.size()));
         for (const QString &s : items)
-            v.emplace_back(chisloIliNol(s), s);
+            v.emplace_back(chisloSpr(s), s);
         std::stable_sort(v.begin(), v.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
         for (qsizetype i = 0; i < items.size(); ++i)
             items[i] = v[size_t(i)].second;

@@ -18,6 +18,14 @@ inline std::atomic<bool> StopZagrComboV{false};
 inline std::atomic<bool> StopZagrComboC{false};
 // Sort mode of SortSpisokCombo: 0 and 4 natural text, 1 and 3 numbers, 2 dates.
 inline std::atomic<uint8_t> RezhimSortCombo{0};
+// Back to the values of a fresh start (no thread may be running).
+inline void SbrosZagrCombo()
+{
+    StopZagrCombo = false;
+    StopZagrComboV = false;
+    StopZagrComboC = false;
+    RezhimSortCombo = 0;
+}
 
 // Requests of TThread_ZagrCombo besides a card combo's Tag (1..58).
 enum ZaprosCombo : int {

@@ -189,13 +189,23 @@ bool ZagrIstorTiho(QString *prichina, QString *kopiya)
     return true;
 }
 
+QString TekstOshibkiChteniyaIstor(const QString &prichina, const QString &kopiya)
+{
+    return localfile::TekstNeprochitannogo(localfile::VidFaila::Istoriya, PutProg + QStringLiteral("istoriy.ini"),
+                                           prichina, kopiya);
+}
+
+QString TekstOshibkiZapisiIstor(bool toIni, const QString &prichina)
+{
+    const QString path = PutProg + (toIni ? QStringLiteral("istoriy.ini") : QStringLiteral("istoriy.res"));
+    return TekstYaz(391) + QLatin1Char('\r') + kPole15 + path + QStringLiteral(": ") + prichina;
+}
+
 void ZagrIstor()
 {
     QString prichina, kopiya;
     if (!ZagrIstorTiho(&prichina, &kopiya))
-        Okno_mbOk(localfile::TekstNeprochitannogo(localfile::VidFaila::Istoriya, PutProg + QStringLiteral("istoriy.ini"),
-                                                  prichina, kopiya),
-                  true);
+        Okno_mbOk(TekstOshibkiChteniyaIstor(prichina, kopiya), true);
 }
 
 bool ZapisatIstor(bool toIni, QString *prichina, bool iPustoi)
@@ -228,8 +238,7 @@ bool SohrIstor(bool toIni, bool iPustoi)
     QString prichina;
     if (ZapisatIstor(toIni, &prichina, iPustoi))
         return true;
-    const QString path = PutProg + (toIni ? QStringLiteral("istoriy.ini") : QStringLiteral("istoriy.res"));
-    Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + path + QStringLiteral(": ") + prichina, true);
+    Okno_mbOk(TekstOshibkiZapisiIstor(toIni, prichina), true);
     return false;
 }
 

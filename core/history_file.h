@@ -21,6 +21,11 @@ bool SohrIstor(bool toIni, bool iPustoi = false);
 // The same without the box: false and the reason.
 bool ZapisatIstor(bool toIni, QString *prichina, bool iPustoi = false);
 
+// The messages of ZagrIstor and SohrIstor, for callers of the quiet forms that show
+// the box themselves.
+QString TekstOshibkiChteniyaIstor(const QString &prichina, const QString &kopiya);
+QString TekstOshibkiZapisiIstor(bool toIni, const QString &prichina);
+
 // A rollback onto `cel`: the fields an archived state keeps (those of the history file)
 // come from `sost`; the rest of `cel` (creation date, ranges, metals, documents, colour,
 // shown flag) and its identity (ID_SI, ID_SIA, COMP) stay.

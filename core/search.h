@@ -17,6 +17,14 @@ inline QString TekstPoiska;
 inline int PoiskStart = 0;
 inline int RezhimPoiska = 0;   // 0 ordinary find, 5 grouped find
 inline bool PoiskOtkryt = false;
+// Back to the values of a fresh start.
+inline void SbrosPoiska()
+{
+    TekstPoiska.clear();
+    PoiskStart = 0;
+    RezhimPoiska = 0;
+    PoiskOtkryt = false;
+}
 
 bool SovpTekst(const QString &pole, const QString &tekst, const ParamPoiska &p);
 // False for a hidden record unless PokazVse is on; else true when any searched field matches.

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/db/connection.h"
+#include "core/db/templates_db.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -190,8 +191,7 @@ bool ZagrShabl(const QString &name, const QString &path, report::ReportObject &r
 
 bool ImyaKolonkiShablona(const QString &name)
 {
-    return name == QLatin1String("SPIS") || name == QLatin1String("KART") || name == QLatin1String("GRAF")
-        || name == QLatin1String("GRAFTO");
+    return ImyaKolonkiShablonaBD(name);
 }
 
 void SohrShablvBD(const QString &name, const report::ReportObject &report, int userId)
@@ -199,23 +199,16 @@ void SohrShablvBD(const QString &name, const report::ReportObject &report, int u
     if (RezhimBD != 2)
         return;
     // The column is an identifier and cannot be bound: only the four known names pass.
-    if (!ImyaKolonkiShablona(name))
-        throw OshibkaBD("unknown template column");
-    const QByteArray bytes = report.saveToBytes();
-    VypolnitZapros(Soedinenie1(), QStringLiteral("update USERS set ") + name + QStringLiteral(" = :f0 where ID_U=:f1"),
-                   {bytes, userId});
+    SohrShablonPolzBD(Soedinenie1(), name, report.saveToBytes(), userId);
 }
 
 bool ZagrShablIzBD(const QString &name, report::ReportObject &report, int userId)
 {
     if (RezhimBD != 2 || !ImyaKolonkiShablona(name))
         return false;
-    const QVariant v = ZnachenieZaprosa(Soedinenie1(),
-                                        QStringLiteral("select ") + name + QStringLiteral(" from USERS where ID_U=:f0"),
-                                        {userId});
-    if (!v.isValid() || v.isNull())
+    QByteArray b;
+    if (!ChitatShablonPolzBD(Soedinenie1(), name, userId, b))
         return false;
-    const QByteArray b = v.toByteArray();
     if (b.isEmpty())
         return false;
     if (!report.loadFromBytes(b)) {

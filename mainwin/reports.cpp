@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/db/connection.h"
+#include "core/db/templates_db.h"
 #include "core/db/loading.h"
 #include "core/language.h"
 #include "core/messages.h"
@@ -521,10 +522,7 @@ bool shablonIzFaila(TDOA &rec)
 bool shablonIzBD(TDOA &rec)
 {
     try {
-        const QVariant v = ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select OTCH from DOP_OTCH where ID=:f0"),
-                                            {rec.ID});
-        if (v.isValid() && !v.isNull())
-            rec.Shablon = v.toByteArray();
+        ShablonDopOtcheta(Soedinenie1(), rec.ID, rec.Shablon);
     } catch (const std::exception &e) {
         qWarning("additional report %d: %s", rec.ID, e.what());
     }

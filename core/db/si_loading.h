@@ -51,3 +51,4 @@ bool ZagrIstorBD(uint8_t mode);
 // Bumped by every reload: a change set gathered before it is stale.
 inline int PokolenieRegistra = 0;
 inline bool PerezagruzkaIdet = false;
+inline void SbrosPerezagruzki() { PokolenieRegistra = 0; PerezagruzkaIdet = false; }

@@ -108,6 +108,7 @@ private:
 
 // Pause between two mails of the pass, in ms.
 inline int PauzaEmailMs = 500;
+inline void SbrosPauzyEmail() { PauzaEmailMs = 500; }
 
 // Starts the pass once per run (SostEmail 0 -> 5 at once); with the gate closed
 // SostEmail becomes 50 and nothing starts. Returns the running thread or null.

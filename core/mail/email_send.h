@@ -14,6 +14,7 @@ inline QString PNFailCA;
 
 // The sender's display name; the main window keeps it equal to its caption.
 inline QString ImyaOtpravitelyaPochty;
+inline void SbrosPochty() { PNFailCA.clear(); ImyaOtpravitelyaPochty.clear(); }
 
 // Everything one mail needs, taken on the user-interface thread so that a worker
 // never reads the settings while the settings dialog may change them.

@@ -7,12 +7,13 @@
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/settings.h"
+#include "core/state_reset.h"
 
 #include <QComboBox>
 
 KartaStend::KartaStend()
 {
-    SbrosSostoyaniya();
+    SbrosVsego();
     UstTablicu(VstroennayaTablica(0));
     ZapolnPolya();
     UstNazvPolei();
@@ -29,14 +30,6 @@ KartaStend::KartaStend()
     svyazKarty().stranica = [] { return 0; };
     svyazKarty().tekStroka = [](int) { return 0; };
     UstIstochnikVremeni([] { return 45366.5; });   // 15.03.2024 12:00
-    platform::setDialogHandler([this](const platform::BoxRequest &r) {
-        okna.push_back({r.caption, r.text, r.buttons});
-        if (otvety.empty())
-            return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::No;
-        const platform::Answer a = otvety.front();
-        otvety.pop_front();
-        return a;
-    });
     platform::setInputHandler([this](const platform::InputRequest &, QString *o) {
         if (vvod.isEmpty())
             return false;
@@ -47,7 +40,6 @@ KartaStend::KartaStend()
 
 KartaStend::~KartaStend()
 {
-    platform::setDialogHandler({});
     platform::setInputHandler({});
     UstKartaPokazana({});
     UstIstochnikVremeni({});

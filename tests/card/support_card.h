@@ -2,6 +2,7 @@
 // A fresh register, the Russian texts and a recording dialog seam for card tests.
 #include "core/records.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
 
 #include <QStringList>
 #include <deque>
@@ -9,12 +10,9 @@
 #include <memory>
 
 struct KartaStend {
-    struct Okno {
-        QString caption, text;
-        platform::Buttons buttons;
-    };
-    std::vector<Okno> okna;
-    std::deque<platform::Answer> otvety;   // consumed in order; No / Ok when exhausted
+    testsupport::DialogRecorder zapis;
+    QList<platform::BoxRequest> &okna = zapis.boxes;
+    std::deque<platform::Answer> &otvety = zapis.answers;   // in order; No / Ok when exhausted
     QStringList vvod;                      // answers of input boxes
 
     KartaStend();

@@ -4,9 +4,10 @@
 #include "card/card_history_logic.h"
 #include "core/app_state.h"
 #include "core/db/connection.h"
+#include "core/db/history_db.h"
 #include "core/db/si_loading.h"
 #include "core/language.h"
-#include "core/support_firebird.h"
+#include "support/firebird_peer.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,6 +24,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void istoriyaIOtkat();
+    void polnoeSostoyanie();
 };
 
 void TestCardHistoryNetwork::initTestCase()
@@ -85,6 +87,50 @@ void TestCardHistoryNetwork::istoriyaIOtkat()
     QVERIFY(d.exec(QStringLiteral("select ZAV_NOM, DAT_IZM from SI where ID_SI=300")) && d.next());
     QCOMPARE(d.value(0).toString(), QStringLiteral("A"));
     QCOMPARE(d.value(1).toDouble(), 45366.5);
+}
+
+// A state shown whole: its own columns, the instrument's child rows as the one reader of
+// them gives them (ranges by position, metals by id, real documents only).
+void TestCardHistoryNetwork::polnoeSostoyanie()
+{
+    KartaStend st;
+    fbtest::useDatabase(peer, path);
+    QSqlDatabase db = Soedinenie1();
+    VypolnitZapros(db, QStringLiteral("insert into SI (ID_SI, DAT_SOZD, DAT_IZM, ZAV_NOM) "
+                                      "values (301, 44000.5, 45000, 'A')"));
+    VypolnitZapros(db, QStringLiteral("execute procedure COPYZAPSARH (:f0, :f1)"), {301, 5});
+    const int idSIA =
+        ZnachenieZaprosa(db, QStringLiteral("select max(ID_SIA) from SI_ARH where ID_SI=301")).toInt();
+    QVERIFY(idSIA > 0);
+    VypolnitZapros(db, QStringLiteral("update SI set ZAV_NOM='B' where ID_SI=301"));
+    for (const char *sql : {"insert into IZMEREN (ID_IS, ID_SI, POZ, N_PREDEL, V_PREDEL) values (902, 301, 2, 0, 10)",
+                            "insert into IZMEREN (ID_IS, ID_SI, POZ, N_PREDEL, V_PREDEL) values (901, 301, 1, 0, 5)",
+                            "insert into METAL (ID_MT, ID_SI, ID_MI, GRAM) values (952, 301, 7, 1.5)",
+                            "insert into METAL (ID_MT, ID_SI, ID_MI, GRAM) values (951, 301, 8, 2.5)",
+                            "insert into FILE (ID_FL, NAME, NAME_VR, SIZE) values (701, 'pasport.pdf', "
+                            "'vr_00701.pdf', 3)",
+                            "insert into FILES (ID_SI, ID_FL) values (301, 701)",
+                            "insert into FILES (ID_SI, ID_FL) values (301, 0)"})
+        VypolnitZapros(db, QString::fromLatin1(sql));
+
+    AListSI rec;
+    NovSI(rec, false);
+    QVERIFY(ChitatSostoyanieSI(db, idSIA, 301, rec));
+    QCOMPARE(rec.ZAV_NOM, QStringLiteral("A"));
+    QCOMPARE(rec.ID_SIA, idSIA);
+    QCOMPARE(rec.Izmer.size(), size_t(2));
+    QCOMPARE(rec.Izmer[0].POZ, 1);
+    QCOMPARE(rec.Metl.size(), size_t(2));
+    QCOMPARE(rec.Metl[0].ID_MT, 951);
+    QCOMPARE(rec.SpisFl.size(), size_t(1));
+    QCOMPARE(rec.SpisFl[0].NAME, QStringLiteral("pasport.pdf"));
+    QCOMPARE(rec.SpisFl[0].NameVR, QStringLiteral("vr_00701.pdf"));
+
+    // A state that is gone: false, the instrument's child rows all the same.
+    NovSI(rec, false);
+    QVERIFY(!ChitatSostoyanieSI(db, idSIA + 1000, 301, rec));
+    QCOMPARE(rec.ID_SI, 301);
+    QCOMPARE(rec.Izmer.size(), size_t(2));
 }
 
 QTEST_MAIN(TestCardHistoryNetwork)

@@ -3,7 +3,7 @@
 // with two departments under the enterprise, editors A and B in the first, an
 // editor O in the second, and a chief C beside A and B. A second client runs
 // as a separate process of the same test program ("--client ...").
-#include "support_firebird.h"
+#include "support/firebird_peer.h"
 
 #include <QStringList>
 

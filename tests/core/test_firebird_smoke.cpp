@@ -1,6 +1,6 @@
 // The Firebird peer and the QIBASE driver as the program uses them: user,
 // password, port and UTF8, the server clock, binary and text BLOBs.
-#include "support_firebird.h"
+#include "support/firebird_peer.h"
 
 #include <QDateTime>
 #include <QSqlError>

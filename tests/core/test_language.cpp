@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
+#include "support/damaged_copies.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -641,16 +642,9 @@ private slots:
                 QVERIFY(out.isEmpty());
             }
         };
-        for (int len = 0; len < good.size(); len += 37)
-            check(good.left(len));
+        testsupport::forEachCut(good, check, 37);
+        testsupport::forRandomDamage(good, check, 400, 8, 20240611);
         QRandomGenerator rng(20240611);
-        for (int round = 0; round < 400; ++round) {
-            QByteArray b = good;
-            const int flips = 1 + int(rng.bounded(8));
-            for (int k = 0; k < flips; ++k)
-                b[int(rng.bounded(b.size()))] = char(rng.bounded(256));
-            check(b);
-        }
         // Through the loader: whatever the file, a usable table results.
         for (int round = 0; round < 20; ++round) {
             QByteArray b = good.left(int(rng.bounded(good.size())));

@@ -1,4 +1,5 @@
 #include "core/lzss.h"
+#include "support/damaged_copies.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -641,8 +642,7 @@ private slots:
                 QVERIFY(out.isEmpty());
             }
         };
-        for (int len = 0; len < s.size(); ++len)
-            check(s.left(len));
+        testsupport::forEachCut(s, check);
         for (int i = 0; i < s.size(); ++i) {
             for (uint8_t x : {0xFF, 0x01, 0x80, 0x10}) {
                 QByteArray m = s;

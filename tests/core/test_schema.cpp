@@ -1,7 +1,7 @@
 // db/schema.sql on a fresh database of the Firebird peer: tables and columns,
 // server-assigned ids, the three procedures, the owner stamp, the computer
 // column and the seed rows; and the program's own statements run against it.
-#include "support_firebird.h"
+#include "support/firebird_peer.h"
 
 #include <QDateTime>
 #include <QMap>

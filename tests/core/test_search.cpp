@@ -7,9 +7,10 @@
 #include "core/search.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
+#include "support/state_fixture.h"
 
 #include <QtTest>
-#include <deque>
 
 namespace {
 
@@ -41,32 +42,14 @@ QList<int> idy(const SpisokSI &l)
     return out;
 }
 
-// Records the questions and answers them in order (No when none left).
-struct Voprosy {
-    QStringList teksty;
-    std::deque<platform::Answer> otvety;
-    Voprosy()
-    {
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            teksty << r.text.trimmed();
-            if (otvety.empty())
-                return platform::Answer::No;
-            const auto a = otvety.front();
-            otvety.pop_front();
-            return a;
-        });
-    }
-    ~Voprosy() { platform::setDialogHandler({}); }
-};
-
 } // namespace
 
-class TestSearch : public QObject {
+class TestSearch : public testsupport::StateFixture {
     Q_OBJECT
 private slots:
     void init()
     {
-        SbrosSostoyaniya();
+        StateFixture::init();
         UstTablicu(VstroennayaTablica(0));
         UstIstochnikVremeni([] { return 45366.5; });   // 15.03.2024, noon
     }
@@ -246,19 +229,19 @@ private slots:
         a.Ed_Izm = QStringLiteral("МПа");
         b.Ed_Izm = QStringLiteral("кгс/см2");
         {
-            Voprosy v;
-            v.otvety = {platform::Answer::Yes};
+            testsupport::DialogRecorder v;
+            v.answers = {platform::Answer::Yes};
             QVERIFY(ProvOshibki(0, NazvProverki(0)));
-            QCOMPARE(v.teksty.size(), 1);
-            QCOMPARE(v.teksty[0], QStringLiteral("Есть не совпадение по единице измерения у СИ: манометр. "
+            QCOMPARE(v.texts().size(), 1);
+            QCOMPARE(v.texts()[0], QStringLiteral("Есть не совпадение по единице измерения у СИ: манометр. "
                                                  "Показать несоответствия?"));
             QCOMPARE(idy(SpisSI2), (QList<int>{1, 2}));
         }
         b.Kol_Izmr = 2;   // two ranges: no single unit to compare
         {
-            Voprosy v;
+            testsupport::DialogRecorder v;
             QVERIFY(!ProvOshibki(0, NazvProverki(0)));
-            QVERIFY(v.teksty.isEmpty());
+            QVERIFY(v.texts().isEmpty());
         }
     }
 
@@ -269,31 +252,31 @@ private slots:
         dobavit(3, QStringLiteral("Весы"), QStringLiteral("В1")).INV_NOM = QStringLiteral("200");
         dobavit(4, QStringLiteral("Гиря"), QStringLiteral("Г1")).INV_NOM = QStringLiteral("101");
         {
-            Voprosy v;
+            testsupport::DialogRecorder v;
             QVERIFY(!ProvOshibki(7, NazvProverki(7)));   // other name and type only
-            QVERIFY(v.teksty.isEmpty());
+            QVERIFY(v.texts().isEmpty());
         }
         dobavit(5, QStringLiteral("весы"), QStringLiteral("в1")).INV_NOM = QStringLiteral("200");
         dobavit(6, QStringLiteral("Гиря"), QStringLiteral("Г1")).INV_NOM = QStringLiteral("100");
         dobavit(7, QStringLiteral("Гиря"), QStringLiteral("Г1")).INV_NOM = QStringLiteral("100");
         SpisSI.back()->ID_SI = 0;   // a record without id is not counted as the second one
         {
-            Voprosy v;
-            v.otvety = {platform::Answer::No, platform::Answer::Yes};
+            testsupport::DialogRecorder v;
+            v.answers = {platform::Answer::No, platform::Answer::Yes};
             QVERIFY(ProvOshibki(7, NazvProverki(7)));
             // Asked in list order; No skips that name and type.
-            QCOMPARE(v.teksty.size(), 2);
-            QVERIFY(v.teksty[0].contains(QStringLiteral(": гиря. ")));
-            QVERIFY(v.teksty[1].contains(QStringLiteral(": весы. ")));
+            QCOMPARE(v.texts().size(), 2);
+            QVERIFY(v.texts()[0].contains(QStringLiteral(": гиря. ")));
+            QVERIFY(v.texts()[1].contains(QStringLiteral(": весы. ")));
             QCOMPARE(idy(SpisSI2), (QList<int>{2, 3, 5}));
             QCOMPARE(SpisSI2[2]->PozLis, 4);
         }
         {
             // The whole search stops at the first check answered Yes.
-            Voprosy v;
-            v.otvety = {platform::Answer::No, platform::Answer::No};
+            testsupport::DialogRecorder v;
+            v.answers = {platform::Answer::No, platform::Answer::No};
             QVERIFY(!PoiskOshibok());
-            QCOMPARE(v.teksty.size(), 2);
+            QCOMPARE(v.texts().size(), 2);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "mainwin/report_variables.h"
 #include "mainwin/splash.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -13,7 +14,8 @@
 
 class TestAboutBox : public QObject {
     Q_OBJECT
-    QList<platform::BoxRequest> okna;
+    testsupport::DialogRecorder zapis;
+    QList<platform::BoxRequest> &okna = zapis.boxes;
     QList<QUrl> otkryto;
 
 private slots:
@@ -34,10 +36,8 @@ void TestAboutBox::init()
     UstTablicu(VstroennayaTablica(0));
     okna.clear();
     otkryto.clear();
-    platform::setDialogHandler([this](const platform::BoxRequest &r) {
-        okna.append(r);
-        return platform::Answer::Ok;
-    });
+    zapis.questionDefault = platform::Answer::Ok;
+    zapis.install();
     OtkrytSsylkuHook() = [this](const QUrl &u) { otkryto.append(u); };
     AdresSaita = QStringLiteral("zorvalin.ru");
 }

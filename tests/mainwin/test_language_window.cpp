@@ -10,6 +10,7 @@
 #include "mainwin/main_window.h"
 #include "mainwin/search.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
 
 #include <QAction>
 #include <QAbstractButton>
@@ -26,7 +27,8 @@
 class TestLanguageWindow : public QObject {
     Q_OBJECT
     QTemporaryDir papka;
-    QList<platform::BoxRequest> boxes;
+    testsupport::DialogRecorder zapis;
+    QList<platform::BoxRequest> &boxes = zapis.boxes;
 
 private slots:
     void initTestCase()
@@ -51,10 +53,7 @@ private slots:
         PutProg = papka.path() + QLatin1Char('/');
         TekPapka = papka.path();
         boxes.clear();
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r;
-            return platform::Answer::Ok;
-        });
+        zapis.install();
         ZapolnPolya();
         NazvKolonok();
         auto w = std::make_unique<TAForm1>();

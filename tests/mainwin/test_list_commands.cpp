@@ -8,9 +8,11 @@
 #include "core/messages.h"
 #include "core/rights.h"
 #include "core/settings.h"
+#include "core/state_reset.h"
 #include "mainwin/list_commands.h"
 #include "mainwin/main_window.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
 
 #include <QAction>
 #include <QStandardItemModel>
@@ -24,13 +26,14 @@ namespace {
 struct Stend {
     std::unique_ptr<TAForm1> w;
     QStandardItemModel m1, m2;
-    std::vector<QString> okna;
-    std::deque<platform::Answer> otvety;
+    testsupport::DialogRecorder zapis;
+    std::deque<platform::Answer> &otvety = zapis.answers;
+    std::vector<QString> okna() const { return zapis.rawTexts(); }
     std::vector<int> rezhimy;   // the card's modes, one per opening
 
     Stend()
     {
-        SbrosSostoyaniya();
+        SbrosVsego();
         UstTablicu(VstroennayaTablica(0));
         ZapolnPolya();
         UstNazvPolei();
@@ -51,18 +54,9 @@ struct Stend {
                 KartSohr = true;
             }
         };
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            okna.push_back(r.text);
-            if (otvety.empty())
-                return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::No;
-            const platform::Answer a = otvety.front();
-            otvety.pop_front();
-            return a;
-        });
     }
     ~Stend()
     {
-        platform::setDialogHandler({});
         UstIstochnikVremeni({});
         ZagruzkaPerezagruzki = nullptr;
         svyazKarty() = SvyazKarty{};
@@ -217,8 +211,8 @@ void TestListCommands::udalenieLokalnoISet()
     s.otvety = {platform::Answer::No};
     UdalSI(s.w.get(), 1);
     QCOMPARE(SpisSI.size(), size_t(3));
-    QCOMPARE(s.okna.size(), size_t(1));
-    QVERIFY(s.okna[0].contains(QStringLiteral("Вы действительно хотите удалить - B ?")));
+    QCOMPARE(s.okna().size(), size_t(1));
+    QVERIFY(s.okna()[0].contains(QStringLiteral("Вы действительно хотите удалить - B ?")));
     s.otvety = {platform::Answer::Yes};
     UdalSI(s.w.get(), 1);
     QCOMPARE(SpisSI.size(), size_t(2));
@@ -309,7 +303,7 @@ void TestListCommands::poverenoSPravami()
     PoleDan(25)->Upr_Dan = 3;
     OtmetPovereno(s.w.get(), 1);
     QCOMPARE(SpisSI[1]->DAT_POV, 0);
-    QCOMPARE(s.okna.size(), size_t(1));
+    QCOMPARE(s.okna().size(), size_t(1));
     PoleDan(25)->Upr_Dan = 2;
     s.otvety = {platform::Answer::No};
     OtmetPovereno(s.w.get(), 1);
@@ -326,15 +320,15 @@ void TestListCommands::soobPoNastr()
     Stend s;
     PoleDan(25)->Upr_Dan = 1;
     QVERIFY(!SoobPoNastr(25, QStringLiteral("Стоимость поверки")));
-    QVERIFY(s.okna.empty());
+    QVERIFY(s.okna().empty());
     PoleDan(25)->Upr_Dan = 3;
     QVERIFY(SoobPoNastr(25, QStringLiteral("Стоимость поверки")));
-    QCOMPARE(s.okna.back(), kPole15 + QStringLiteral("Отсутвует Стоимость поверки.\r\r") + kPole15 +
+    QCOMPARE(s.okna().back(), kPole15 + QStringLiteral("Отсутвует Стоимость поверки.\r\r") + kPole15 +
                                 QStringLiteral("Необходимо дополнить данные СИ.") + kPole15 + kPole15);
     PoleDan(25)->Upr_Dan = 2;
     s.otvety = {platform::Answer::Yes};
     QVERIFY(SoobPoNastr(25, QStringLiteral("Стоимость поверки")));
-    QVERIFY(s.okna.back().contains(QStringLiteral("Вернуться и дополнить данные СИ?")));
+    QVERIFY(s.okna().back().contains(QStringLiteral("Вернуться и дополнить данные СИ?")));
 }
 
 void TestListCommands::peretaskivanie()
@@ -373,20 +367,20 @@ void TestListCommands::perezagruzkaSOshibkoi()
     M_PereZagrDanClick(s.w.get());
     QCOMPARE(SpisSI.size(), size_t(2));
     QCOMPARE(SpisSI[0]->Naim_SI, QStringLiteral("A"));
-    QCOMPARE(s.okna.size(), size_t(1));
-    QVERIFY(s.okna[0].contains(QStringLiteral("connection lost")));
+    QCOMPARE(s.okna().size(), size_t(1));
+    QVERIFY(s.okna()[0].contains(QStringLiteral("connection lost")));
     QVERIFY(s.w->knopka(QStringLiteral("Vihod"))->isEnabled());
     Q_UNUSED(sohraneno);
 
     // With unsaved changes, Cancel leaves everything as it was.
     FlagIzmen = true;
-    s.okna.clear();
+    s.zapis.clear();
     s.otvety = {platform::Answer::Cancel};
     int zagruzok = 0;
     ZagruzkaPerezagruzki = [&](bool, bool, bool, QString *) { ++zagruzok; return true; };
     M_PereZagrDanClick(s.w.get());
     QCOMPARE(zagruzok, 0);
-    QVERIFY(s.okna[0].contains(QStringLiteral("Сохранить изменения до перезагрузки данных?")));
+    QVERIFY(s.okna()[0].contains(QStringLiteral("Сохранить изменения до перезагрузки данных?")));
     // A load that succeeds replaces the register and starts both tabs from the top.
     s.otvety = {platform::Answer::No};
     VybrStroka[0] = 1;

@@ -12,6 +12,10 @@
 #include "platform/date_edit.h"
 #include "platform/dialogs.h"
 #include "platform/skins.h"
+#include "support/dialog_recorder.h"
+#include "support/state_fixture.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -52,8 +56,10 @@ template <class T> T *najti(TAForm1 &w, const char *name) { return w.findChild<T
 
 } // namespace
 
-class TestLists : public QObject {
+class TestLists : public testsupport::StateFixture {
     Q_OBJECT
+
+    testsupport::DialogRecorder zapis;
 
     std::unique_ptr<TAForm1> w;
     QTemporaryDir papka;
@@ -69,10 +75,11 @@ private slots:
     }
     void init()
     {
-        SbrosSostoyaniya();
+        StateFixture::init();
         PutProg = papka.path() + QLatin1Char('/');
         TekPapka = papka.path();
-        platform::setDialogHandler([](const platform::BoxRequest &) { return platform::Answer::Ok; });
+        zapis.clear();
+        zapis.install();
         SortKolonka = 1;
         SortIzmObr = 0;
         PokazVse = 1;
@@ -82,6 +89,9 @@ private slots:
         ZapuskGotov = true;
         UstKolonki(w.get());
         UstPanelv2();
+        // Every signal of both list models is checked against Qt's model contract.
+        for (QTableView *v : {w->ListView1, w->ListView2})
+            new QAbstractItemModelTester(ModelSpiska(v), QAbstractItemModelTester::FailureReportingMode::QtTest, w.get());
     }
     void cleanup()
     {

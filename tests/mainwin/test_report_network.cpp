@@ -6,11 +6,12 @@
 #include "core/common.h"
 #include "core/db/connection.h"
 #include "core/settings.h"
-#include "core/support_firebird.h"
+#include "support/firebird_peer.h"
 #include "mainwin/main_window.h"
 #include "mainwin/report_variables.h"
 #include "mainwin/reports.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
 #include "report/exports.h"
 
 #include <QAction>
@@ -42,7 +43,8 @@ class TestReportNetwork : public QObject {
     Q_OBJECT
     fbtest::Peer peer;
     QString path;
-    QList<platform::BoxRequest> boxes;
+    testsupport::DialogRecorder zapis;
+    QList<platform::BoxRequest> &boxes = zapis.boxes;
     QStringList shown;
 
     void run(const QString &sql, const QVariantList &p = {}) { VypolnitZapros(Soedinenie1(), sql, p); }
@@ -70,10 +72,7 @@ private slots:
         FailGrafTO.clear();
         boxes.clear();
         shown.clear();
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r;
-            return platform::Answer::Ok;
-        });
+        zapis.install();
         ReportObject::setPreviewHook([this](ReportObject &r) {
             shown << r.objectName() + QLatin1Char('|') + r.tmpl().name;
         });

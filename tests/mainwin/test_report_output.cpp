@@ -9,6 +9,7 @@
 #include "mainwin/report_variables.h"
 #include "mainwin/reports.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
 #include "report/exports.h"
 
 #include <QAction>
@@ -86,7 +87,8 @@ report::Template dopShablon()
 class TestReportOutput : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QList<platform::BoxRequest> boxes;
+    testsupport::DialogRecorder zapis;
+    QList<platform::BoxRequest> &boxes = zapis.boxes;
     std::unique_ptr<TAForm1> w;
     // What the preview showed: report name, its text, its buttons, the PDF export name.
     QStringList shown;
@@ -119,10 +121,7 @@ private slots:
         PutProg = dir.path() + QLatin1Char('/');
         UstIstochnikVremeni([] { return double(den(2026, 3, 5)) + 0.4; });
         boxes.clear();
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            boxes << r;
-            return platform::Answer::Ok;
-        });
+        zapis.install();
         shown.clear();
         text.clear();
         ReportObject::setPreviewHook([this](ReportObject &r) {

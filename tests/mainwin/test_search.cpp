@@ -10,6 +10,8 @@
 #include "mainwin/search.h"
 #include "platform/alert_window.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
+#include "support/state_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,13 +39,13 @@ void sozdat(const QStringList &imena)
 
 } // namespace
 
-class TestSearchWindow : public QObject {
+class TestSearchWindow : public testsupport::StateFixture {
     Q_OBJECT
 
     std::unique_ptr<TAForm1> w;
     QTemporaryDir papka;
-    QStringList okna;
-    std::deque<platform::Answer> otvety;
+    testsupport::DialogRecorder zapis;
+    QStringList okna() const { return zapis.captionsAndTexts(); }
     QStringList vvod;   // answers of the input box; cancelled when empty
 
     int stroka(int vid) { return VybrannayaStroka(vid == 2 ? w->ListView2 : w->ListView1); }
@@ -61,22 +63,14 @@ private slots:
     }
     void init()
     {
-        SbrosSostoyaniya();
+        StateFixture::init();
         UstTablicu(VstroennayaTablica(0));
         PutProg = papka.path() + QLatin1Char('/');
         TekPapka = papka.path();
         UstIstochnikVremeni([] { return 45366.5; });
-        okna.clear();
-        otvety.clear();
+        zapis.clear();
+        zapis.install();
         vvod.clear();
-        platform::setDialogHandler([this](const platform::BoxRequest &r) {
-            okna << r.caption + QLatin1Char('|') + r.text.trimmed();
-            if (otvety.empty())
-                return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::No;
-            const auto a = otvety.front();
-            otvety.pop_front();
-            return a;
-        });
         platform::setInputHandler([this](const platform::InputRequest &, QString *a) {
             if (vvod.isEmpty())
                 return false;
@@ -139,25 +133,25 @@ private slots:
         QCOMPARE(stroka(1), 1);
         Poisk_daleeClick(w.get());
         QCOMPARE(stroka(1), 3);
-        QVERIFY(okna.isEmpty());
+        QVERIFY(okna().isEmpty());
         // Back at the start: asked; Yes begins again.
-        otvety = {platform::Answer::Yes};
+        zapis.answers = {platform::Answer::Yes};
         Poisk_daleeClick(w.get());
-        QCOMPARE(okna.size(), 1);
-        QCOMPARE(okna[0], QStringLiteral("Поиск|Поиск \" МАНОМЕТР \" завершён. Начать заново?"));
+        QCOMPARE(okna().size(), 1);
+        QCOMPARE(okna()[0], QStringLiteral("Поиск|Поиск \" МАНОМЕТР \" завершён. Начать заново?"));
         QCOMPARE(stroka(1), 1);
         // No: stays on the start row.
         Poisk_daleeClick(w.get());
         Poisk_daleeClick(w.get());
-        QCOMPARE(okna.size(), 2);
+        QCOMPARE(okna().size(), 2);
         QCOMPARE(stroka(1), 0);
         // Nothing found.
         naiti(QStringLiteral("штанген"));
-        QCOMPARE(okna.size(), 3);
-        QCOMPARE(okna[2], QStringLiteral("Поиск|\" штанген \" - не найдено."));
+        QCOMPARE(okna().size(), 3);
+        QCOMPARE(okna()[2], QStringLiteral("Поиск|\" штанген \" - не найдено."));
         // An empty text searches nothing.
         naiti(QStringLiteral("  "));
-        QCOMPARE(okna.size(), 3);
+        QCOMPARE(okna().size(), 3);
     }
 
     void odnoSovpadenie()
@@ -167,9 +161,9 @@ private slots:
         VibrStroku(0, 1, false);
         naiti(QStringLiteral("весы"));
         QCOMPARE(stroka(1), 1);
-        otvety = {platform::Answer::Yes};
+        zapis.answers = {platform::Answer::Yes};
         Poisk_daleeClick(w.get());
-        QCOMPARE(okna.size(), 1);
+        QCOMPARE(okna().size(), 1);
         QCOMPARE(stroka(1), 1);
     }
 
@@ -205,8 +199,8 @@ private slots:
         QCOMPARE(w->PageControl->currentIndex(), 1);
         QCOMPARE(SpisSI2.size(), size_t(1));
         w->punkt(QStringLiteral("M_ItogDanii"))->trigger();
-        QCOMPARE(okna.size(), 1);
-        QVERIFY(okna[0].contains(QStringLiteral("Всего СИ: 2")));
+        QCOMPARE(okna().size(), 1);
+        QVERIFY(okna()[0].contains(QStringLiteral("Всего СИ: 2")));
     }
 
     void poiskOshibok()
@@ -216,12 +210,12 @@ private slots:
         SpisSI[1]->Kod_SI = QStringLiteral("2");
         ZapolnSpisok1(false);
         w->punkt(QStringLiteral("M_Poisk_Oshib"))->trigger();   // answered No
-        QCOMPARE(okna.size(), 2);
-        QVERIFY(okna[0].contains(QStringLiteral("коду СИ у СИ: весы.")));
-        QCOMPARE(okna[1], QStringLiteral("Ошибки|Поиск ошибок завершён."));
-        otvety = {platform::Answer::Yes};
+        QCOMPARE(okna().size(), 2);
+        QVERIFY(okna()[0].contains(QStringLiteral("коду СИ у СИ: весы.")));
+        QCOMPARE(okna()[1], QStringLiteral("Ошибки|Поиск ошибок завершён."));
+        zapis.answers = {platform::Answer::Yes};
         w->punkt(QStringLiteral("M_Poisk_Oshib"))->trigger();
-        QCOMPARE(okna.size(), 3);
+        QCOMPARE(okna().size(), 3);
         QCOMPARE(w->PageControl->currentIndex(), 1);
         QCOMPARE(SpisSI2.size(), size_t(2));
     }

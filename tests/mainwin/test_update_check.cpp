@@ -6,6 +6,7 @@
 #include "core/version.h"
 #include "mainwin/update_check.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,7 +70,8 @@ struct MolchaschiiPort {
 
 class TestUpdateCheck : public QObject {
     Q_OBJECT
-    QList<platform::BoxRequest> okna;
+    testsupport::DialogRecorder zapis;
+    QList<platform::BoxRequest> &okna = zapis.boxes;
 
 private slots:
     void init();
@@ -95,10 +97,8 @@ void TestUpdateCheck::init()
     DataVersii = QStringLiteral("27.12.2023");
     UstTablicu(VstroennayaTablica(0));
     okna.clear();
-    platform::setDialogHandler([this](const platform::BoxRequest &r) {
-        okna.append(r);
-        return platform::Answer::Ok;
-    });
+    zapis.questionDefault = platform::Answer::Ok;
+    zapis.install();
     if (qEnvironmentVariableIsSet("VESTLN_HTTP_PORT"))
         AdresSaita = "127.0.0.1:" + qEnvironmentVariable("VESTLN_HTTP_PORT");
 }

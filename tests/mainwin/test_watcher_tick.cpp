@@ -6,18 +6,23 @@
 #include "core/settings.h"
 #include "mainwin/main_window.h"
 #include "platform/dialogs.h"
+#include "support/dialog_recorder.h"
+#include "support/state_fixture.h"
 
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
-class TestWatcherTick : public QObject {
+class TestWatcherTick : public testsupport::StateFixture {
     Q_OBJECT
+    testsupport::DialogRecorder zapis;
 private slots:
     void init()
     {
-        SbrosSostoyaniya();
-        platform::setDialogHandler([](const platform::BoxRequest &) { return platform::Answer::Ok; });
+        StateFixture::init();
+        zapis.clear();
+        zapis.questionDefault = platform::Answer::Ok;
+        zapis.install();
     }
 
     void tickStartsAWatcherOnlyWhenAllowed()

@@ -1,4 +1,4 @@
-#include "support_firebird.h"
+#include "support/firebird_peer.h"
 
 #include "core/app_state.h"
 #include "core/settings.h"

@@ -1,2 +1,0 @@
-// The Firebird peer helpers of the core tests, shared with the login tests.
-#include "core/support_firebird.cpp"
