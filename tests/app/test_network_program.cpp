@@ -374,16 +374,21 @@ private slots:
 
         // A deletes the first row of its list (Del) and saves: the row gets UDAL_DT from
         // the server's clock, no archive row, and B's watcher takes it out of B's register.
-        a.activate(glA);
-        QVERIFY(klik(a, glA, 200, 130));
-        QVERIFY(a.key(QStringLiteral("Delete")));
-        QVERIFY(a.key(QStringLiteral("ctrl+s")));
+        // The watcher may rebuild the list between the click and the key (the selection
+        // then goes): once more while nothing reached the server. A's list holds one
+        // instrument, so a repeat never deletes a second one.
         int udalen = 0;
-        QVERIFY2(progtest::waitUntil([&] {
-            udalen = baza.chislo(QStringLiteral("select first 1 ID_SI from SI where UDAL_DT is not null"));
-            return udalen > 0;
-        }, 30000),
-                 qPrintable(spisokOkon(a)));
+        for (int popytka = 0; popytka < 3 && udalen == 0; ++popytka) {
+            a.activate(glA);
+            QVERIFY(klik(a, glA, 200, 130));
+            QVERIFY(a.key(QStringLiteral("Delete")));
+            QVERIFY(a.key(QStringLiteral("ctrl+s")));
+            progtest::waitUntil([&] {
+                udalen = baza.chislo(QStringLiteral("select first 1 ID_SI from SI where UDAL_DT is not null"));
+                return udalen > 0;
+            }, 20000);
+        }
+        QVERIFY2(udalen > 0, qPrintable(spisokOkon(a)));
         const double udalDt = baza.znachenie(QStringLiteral("select UDAL_DT from SI where ID_SI=:f0"), {udalen}).toDouble();
         const double teper = QDate(1899, 12, 30).daysTo(QDate::currentDate())
                              + QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
