@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
+#include "core/lzss_worker.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
@@ -798,6 +799,22 @@ bool ZagrFailDan(const QString &path)
     return true;
 }
 
+namespace {
+
+QString NeZapisan(const QString &path, const QString &prichina)
+{
+    return QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + prichina;
+}
+
+// The one box of a save that could not write some of its files, naming each and why.
+void OknoNeZapisano(const QStringList &neZapisano)
+{
+    if (!neZapisano.isEmpty())
+        Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + neZapisano.join(QLatin1Char('\r') + kPole15), true);
+}
+
+} // namespace
+
 bool SohrVse(bool toIni)
 {
     // No program folder (windows built without a start-up): nothing to write to.
@@ -806,14 +823,13 @@ bool SohrVse(bool toIni)
     // Every file this save could not write, with the reason: one box at the end.
     QStringList neZapisano;
     auto neZapisan = [&neZapisano](const QString &path, const QString &prichina) {
-        neZapisano << QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + prichina;
+        neZapisano << NeZapisan(path, prichina);
     };
     bool gaugeStop = false;
     auto itog = [&neZapisano, &gaugeStop] {
         if (gaugeStop)
             GaugeStop();
-        if (!neZapisano.isEmpty())
-            Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + neZapisano.join(QLatin1Char('\r') + kPole15), true);
+        OknoNeZapisano(neZapisano);
         return neZapisano.isEmpty();
     };
 
@@ -882,7 +898,7 @@ bool SohrVse(bool toIni)
             std::unique_ptr<IndeksIsh> indeks;
             if (sostoyaniya)
                 indeks = std::make_unique<IndeksIsh>();
-            const QByteArray blob = PostroitBlob(
+            QByteArray blob = PostroitBlob(
                 !toIni ? Shagi::Net : lokal ? Shagi::Kazhdyi : Shagi::Spiski,
                 [lokalnyeID](AListSI &r) {
                     if (r.ID_SI == 0 && lokalnyeID)
@@ -900,6 +916,20 @@ bool SohrVse(bool toIni)
                     }
                 });
             QString prichina;
+            if (!toIni && !localfile::ZapisZapreshena(path, &prichina)) {
+                // The backup is compressed and written by a worker; its result, the
+                // history after it and this save's box come when it is done.
+                rezerv::Zapisat(path, std::move(blob),
+                                [neZapisano, path, sostoyaniya, istoriya](bool ok, const QString &pr) mutable {
+                                    QString prIst;
+                                    if (!ok)
+                                        neZapisano << NeZapisan(path, pr);
+                                    else if (sostoyaniya && !ZapisatIstor(true, &prIst))
+                                        neZapisano << NeZapisan(istoriya, prIst);
+                                    OknoNeZapisano(neZapisano);
+                                });
+                return true;
+            }
             dannyeZapisany = localfile::WriteLocalFile(path, blob, &prichina);
             if (!dannyeZapisany)
                 neZapisan(path, prichina);
@@ -987,6 +1017,7 @@ void SbrosPometokCombo()
 
 void SbrosSostoyaniyaDan()
 {
+    rezerv::Sbros();   // a backup still being written ends first
     PoslIDSI = 2;
     PoslIDIstor = 2;
     ZapasDat1 = 42640.0;

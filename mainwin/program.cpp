@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/language.h"
+#include "core/lzss_worker.h"
 #include "core/startup_logic.h"
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
@@ -15,6 +16,11 @@
 int ZapuskProgrammy(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The program never ends while the start-up backup is being written, whichever way
+    // it ends; a failure of it is still reported.
+    struct ZhdatRezerv {
+        ~ZhdatRezerv() { rezerv::Dozhdatsya(); }
+    } zhdatRezerv;
     QCoreApplication::setApplicationName(QStringLiteral("Vestln"));
 
     if (platform::anotherInstanceRuns()) {                        // B.1
