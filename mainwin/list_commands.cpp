@@ -392,6 +392,8 @@ void M_PokazVseClick(TAForm1 *w)
 void M_Rez_AdminClick(TAForm1 *w)
 {
     OtkrytAdministratora();
+    // The window may have changed the additional reports (in network mode their ids too).
+    DopOtchetyVMenu(w);
     Perestroit(w, true);
 }
 

@@ -13,4 +13,14 @@ void OtkrytGrupIzm()
     if (auto &h = OtkrytGrupIzmHook())
         h();
 }
-void OtkrytAdministratora() {}
+std::function<void()> &OtkrytAdministratoraHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void OtkrytAdministratora()
+{
+    if (auto &h = OtkrytAdministratoraHook())
+        h();
+}

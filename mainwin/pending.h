@@ -17,4 +17,5 @@ struct AListSI;
 void OtkrytGrupIzm();       // the group change dialog, through the hook below
 // Set by the program (the dialog lives in a library this one cannot use).
 std::function<void()> &OtkrytGrupIzmHook();
-void OtkrytAdministratora(); // the administrator window
+void OtkrytAdministratora(); // the administrator window, through the hook below
+std::function<void()> &OtkrytAdministratoraHook();

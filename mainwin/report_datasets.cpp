@@ -80,8 +80,13 @@ const QHash<QString, PoleSI> &tablicaSI()
         TXT("STRIHKOD", Strih);
 #undef TXT
         h.insert(QStringLiteral("ED_IZM"), [](const AListSI &r) { return QVariant(TekstEdIzm(r.Ed_Izm)); });
-        h.insert(QStringLiteral("N_PREDEL"), [](const AListSI &r) { return QVariant(TekstPredela(r.N_predel)); });
-        h.insert(QStringLiteral("V_PREDEL"), [](const AListSI &r) { return QVariant(TekstPredela(r.V_predel)); });
+        // An instrument without ranges has no limits to print (not "0"), as in the lists.
+        h.insert(QStringLiteral("N_PREDEL"), [](const AListSI &r) {
+            return QVariant(r.Izmer.empty() && r.Kol_Izmr == 0 ? QString() : TekstPredela(r.N_predel));
+        });
+        h.insert(QStringLiteral("V_PREDEL"), [](const AListSI &r) {
+            return QVariant(r.Izmer.empty() && r.Kol_Izmr == 0 ? QString() : TekstPredela(r.V_predel));
+        });
 #define DAT(NAME, MEMBER) h.insert(QStringLiteral(NAME), [](const AListSI &r) { return data(r.MEMBER); })
         DAT("DAT_EXPL", DAT_EXPL);
         DAT("DAT_IZG", DAT_IZG);

@@ -1,4 +1,5 @@
-// The additional reports' menu items, made at start from SpisDOA.
+// The additional reports' menu items, made from SpisDOA at start and after the
+// administrator window.
 #include "mainwin/main_window.h"
 
 #include "core/app_state.h"
@@ -9,6 +10,11 @@
 
 void DopOtchetyVMenu(TAForm1 *w)
 {
+    // Made again from the list: the items of an earlier build go first.
+    for (QMenu *m : {w->PopupMenuE, w->M_Export->menu()})
+        for (QAction *a : m->actions())
+            if (a->objectName().startsWith(QLatin1String("MenDopOtch")))
+                delete a;
     for (const auto &d : SpisDOA) {
         if (!d->ISP)
             continue;

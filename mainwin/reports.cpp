@@ -139,6 +139,7 @@ void OtchetyOkna::svyazatNabory()
     frxUserDataSet_RemSpis.fields = PolyaRem();
     frxUserDataSet_Log.fields = PolyaLog();
     frxUserDataSet_GrafPov.fields = PolyaGP();
+    UstVidyPolei();
 
     frxUserDataSet_SI.onFirst = [this] {
         KursorPov = 0;
@@ -198,6 +199,38 @@ void OtchetyOkna::svyazatNabory()
         const AListGP *p = stroka(SpisGP, frxUserDataSet_GrafPov.recNo());
         return p ? ZnachGP(*p, f, VidGraf, GodGraf) : QVariant();
     };
+}
+
+// Which fields hold numbers and dates: the exports write them as such (spreadsheets,
+// DBF); printed, they stay the texts the data sets give.
+void OtchetyOkna::UstVidyPolei()
+{
+    using report::FieldKind;
+    auto vidy = [](report::DataSet &ds, FieldKind k, std::initializer_list<const char *> names) {
+        for (const char *n : names) ds.setFieldKind(QString::fromLatin1(n), k);
+    };
+    const auto chisla = {"ID_NOMER", "PERIOD", "KOL_IZMR", "NACH_STOIM", "STOIM_POV", "STOIM_REM", "KOLDN_BLIZTO", "N_PREDEL", "V_PREDEL"};
+    const auto daty = {"DAT_IZG", "DAT_EXPL", "DAT_ZAMEN", "DAT_POV", "DAT_REM", "DATSL_POV", "DAT_TO0", "DAT_TO1", "DAT_TO2",
+                       "DAT_TO3", "DAT_TO4", "DAT_TO5", "DAT_POSLTO", "DAT_BLIZTO"};
+    vidy(frxUserDataSet_SI, FieldKind::Number, chisla);
+    vidy(frxUserDataSet_SI, FieldKind::Date, daty);
+    vidy(frxUserDataSet_SI, FieldKind::DateTime, {"DAT_IZM"});
+    vidy(frxUserDataSet_GrafPov, FieldKind::Number, chisla);
+    vidy(frxUserDataSet_GrafPov, FieldKind::Number,
+         {"SUMOBEM_TO", "SUMSTOIM_TO", "KOL_VSE", "KOL_POV", "GODPOV", "MESPOV", "GODSLPOV", "MESSLPOV"});
+    vidy(frxUserDataSet_GrafPov, FieldKind::Date, daty);
+    vidy(frxUserDataSet_Izmer, FieldKind::Number, {"N_PREDEL", "V_PREDEL"});
+    for (report::DataSet *ds : {&frxUserDataSet_Pov, &frxUserDataSet_PovSpis})
+        for (int n = 1; n <= kSlotovPov; ++n) {
+            ds->setFieldKind(QStringLiteral("DAT_POV%1").arg(n), FieldKind::Date);
+            ds->setFieldKind(QStringLiteral("DATSL_POV%1").arg(n), FieldKind::Date);
+            ds->setFieldKind(QStringLiteral("STOIM_POV%1").arg(n), FieldKind::Number);
+        }
+    for (report::DataSet *ds : {&frxUserDataSet_Rem, &frxUserDataSet_RemSpis}) {
+        ds->setFieldKind(QStringLiteral("DAT_REM"), FieldKind::Date);
+        ds->setFieldKind(QStringLiteral("STOIM_REM"), FieldKind::Number);
+    }
+    frxUserDataSet_Log.setFieldKind(QStringLiteral("VREM"), FieldKind::DateTime);
 }
 
 report::ReportObject *OtchetyOkna::poKolonke(const QString &name) const

@@ -43,6 +43,7 @@ public:
 
 private:
     void svyazatNabory();
+    void UstVidyPolei();
 };
 
 OtchetyOkna &Otchety();

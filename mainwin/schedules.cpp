@@ -412,10 +412,11 @@ QVariant ZnachGP(const AListGP &r, const QString &field, int vidGraf, int godGra
         return kodTekst(r.Kod_SfPrm);
     if (f == QLatin1String("ED_IZM"))
         return TekstEdIzm(r.Ed_Izm);
+    // An instrument without ranges has no limits to print (not "0").
     if (f == QLatin1String("N_PREDEL"))
-        return TekstPredela(r.N_predel);
+        return r.Izmer.empty() && r.Kol_Izmr == 0 ? QString() : TekstPredela(r.N_predel);
     if (f == QLatin1String("V_PREDEL"))
-        return TekstPredela(r.V_predel);
+        return r.Izmer.empty() && r.Kol_Izmr == 0 ? QString() : TekstPredela(r.V_predel);
     if (f == QLatin1String("KOLDN_BLIZTO"))
         return QString::number(qint64(std::trunc(double(r.DAT_BlizTO) - TekVremya())));
     for (int m = 1; m <= 12; ++m) {

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QMutex>
 #include <QStringList>
@@ -154,6 +158,29 @@ void setInputHandler(InputHandler handler) { g_inputHandler = std::move(handler)
 
 namespace {
 int g_textDialogWidth = 0;
+
+// The text dialog of several lines: an edit and OK / Cancel.
+bool askLines(const InputRequest &req, QString *answer)
+{
+    QDialog d;
+    d.setWindowTitle(req.caption);
+    auto *v = new QVBoxLayout(&d);
+    if (!req.label.isEmpty())
+        v->addWidget(new QLabel(req.label, &d));
+    auto *e = new QPlainTextEdit(&d);
+    e->setObjectName(QStringLiteral("TextDialogMemo"));
+    e->setPlainText(req.text);
+    v->addWidget(e);
+    auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    v->addWidget(b);
+    d.resize(g_textDialogWidth > 0 ? g_textDialogWidth : 500, req.clientHeight > 0 ? req.clientHeight : 300);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    *answer = e->toPlainText();
+    return true;
+}
 }
 
 bool askText(const InputRequest &req, QString *answer)
@@ -165,11 +192,15 @@ bool askText(const InputRequest &req, QString *answer)
     if (scriptedInput(&scripted)) {
         if (scripted.toLower() == QLatin1String("cancel"))
             return false;
+        if (req.multiline)
+            scripted.replace(QLatin1String("\\n"), QLatin1String("\n"));
         *answer = scripted;
         return true;
     }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
+    if (req.multiline)
+        return askLines(req, answer);
     QInputDialog d;
     d.setWindowTitle(req.caption);
     d.setLabelText(req.label);

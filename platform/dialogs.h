@@ -47,6 +47,10 @@ struct InputRequest {
     QString label;
     QString text;          // initial text
     bool password = false;
+    // A text of several lines (a scripted answer writes its line breaks as "\n");
+    // clientHeight 0 leaves Qt's size.
+    bool multiline = false;
+    int clientHeight = 0;
 };
 using InputHandler = std::function<bool(const InputRequest &, QString *answer)>;
 void setInputHandler(InputHandler handler);

@@ -19,6 +19,14 @@ bool DataSet::matches(const QString &n) const
         || (!userName_.isEmpty() && t.compare(userName_, Qt::CaseInsensitive) == 0);
 }
 
+void DataSet::setFieldKind(const QString &field, FieldKind kind)
+{
+    if (kind == FieldKind::Text) kinds_.remove(field.trimmed().toUpper());
+    else kinds_.insert(field.trimmed().toUpper(), kind);
+}
+
+FieldKind DataSet::fieldKind(const QString &field) const { return kinds_.value(field.trimmed().toUpper(), FieldKind::Text); }
+
 void DataSet::first()
 {
     recNo_ = 0;

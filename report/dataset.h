@@ -1,12 +1,18 @@
 #pragma once
 // A data set the program feeds through callbacks: either counted (rows 0..count-1)
 // or cursor style (first / next / eof). The engine asks values by field name.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 
 namespace report {
+
+// What a field holds, so that exports can write numbers and dates as such. The values
+// stay texts for printing; a number or date text is read back in the program's forms
+// ("," or "." as the decimal separator, dates "dd.MM.yyyy").
+enum class FieldKind { Text, Number, Date, DateTime };
 
 class DataSet {
 public:
@@ -22,6 +28,9 @@ public:
     // Declared fields: when given, a template's field name is mapped onto the declared
     // spelling (case-insensitive) and a field not declared gives an empty value.
     QStringList fields;
+    // Kinds of the fields that are not texts (any case of the name).
+    void setFieldKind(const QString &field, FieldKind kind);
+    FieldKind fieldKind(const QString &field) const;
 
     // Counted mode (the default): rowCount rows.
     int rowCount = 0;
@@ -41,6 +50,7 @@ public:
 
 private:
     QString name_, userName_;
+    QHash<QString, FieldKind> kinds_;   // key: upper-cased, trimmed name
     int recNo_ = 0;
 };
 

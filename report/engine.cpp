@@ -26,6 +26,34 @@ QString valueText(const QVariant &v)
     }
 }
 
+QVariant parseFieldText(const QString &text, FieldKind kind)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    switch (kind) {
+    case FieldKind::Text: return {};
+    case FieldKind::Number: {
+        static const QRegularExpression re(QStringLiteral("^[+-]?\\d+([.,]\\d+)?$"));
+        if (!re.match(t).hasMatch()) return {};
+        bool ok = false;
+        double d = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok && std::isfinite(d) ? QVariant(d) : QVariant();
+    }
+    case FieldKind::Date: {
+        QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldKind::DateTime: {
+        for (const char *f : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
+            QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+            if (d.isValid()) return d;
+        }
+        return {};
+    }
+    }
+    return {};
+}
+
 namespace {
 
 DataSet *findDataSet(const PrepareInput &in, const QString &name)
@@ -54,7 +82,10 @@ QString evaluate(const QString &expr, const ExpandContext &c, bool *known)
             field = field.mid(1, field.size() - 2);
         if (isIdentifier(ds) && !field.isEmpty() && !field.contains(QLatin1Char('"'))) {
             DataSet *d = findDataSet(*c.in, ds);
-            return d ? valueText(d->value(field)) : QString();
+            QString v = d ? valueText(d->value(field)) : QString();
+            if (c.fields) ++*c.fields;
+            if (c.filledFields && !v.trimmed().isEmpty()) ++*c.filledFields;
+            return v;
         }
     }
     if (!isIdentifier(e)) {
@@ -124,7 +155,8 @@ private:
     Placed layout(const Band &b)
     {
         Placed pl{&b, {}, b.height};
-        ExpandContext c{&in_, int(pages_.size()), total_, line_, lineAll_};
+        int fields = 0, filled = 0;
+        ExpandContext c{&in_, int(pages_.size()), total_, line_, lineAll_, &fields, &filled};
         std::vector<double> heights;
         for (const ReportItem &it : b.items) {
             if (!it.visible) continue;
@@ -142,9 +174,13 @@ private:
             p.wordWrap = it.wordWrap;
             p.picture = it.picture;
             p.keepAspect = it.keepAspect;
+            p.band = b.type;
             if (it.kind == ObjectKind::Memo) {
+                fields = filled = 0;
                 p.text = normaliseBreaks(expandText(it.text, c));
+                if (it.blankWhenNoData && fields > 0 && filled == 0) p.text.clear();
                 if (it.maxLength > 0 && p.text.size() > it.maxLength) p.text.truncate(it.maxLength);
+                p.value = memoValue(it.text, p.text, c);
                 if (it.stretch != StretchMode::None) {
                     double h = measureTextHeight(p.text, it.font, it.width, it.wordWrap);
                     if (h > it.height) p.rect.setHeight(h);
@@ -185,6 +221,10 @@ private:
         pg.width = pt_->width();
         pg.height = pt_->height();
         pg.landscape = pt_->landscape;
+        pg.marginLeft = pt_->marginLeft;
+        pg.marginTop = pt_->marginTop;
+        pg.marginRight = pt_->marginRight;
+        pg.marginBottom = pt_->marginBottom;
         pages_.push_back(std::move(pg));
         y_ = pt_->marginTop;
         limit_ = pt_->height() - pt_->marginBottom - footerHeight();
@@ -311,6 +351,36 @@ bool usesTotalPages(const Template &t)
 
 } // namespace
 
+QVariant memoValue(const QString &memoText, const QString &shown, const ExpandContext &c)
+{
+    static const QRegularExpression one(QStringLiteral("^\\s*\\[([^\\[\\]]+)\\]\\s*$"));
+    const auto m = one.match(memoText);
+    if (!m.hasMatch() || shown.trimmed().isEmpty()) return {};
+    const QString e = m.captured(1).trimmed();
+    const QString u = e.toUpper();
+    for (const char *n : {"LINE", "LINE#", "PAGE", "PAGE#", "TOTALPAGES", "TOTALPAGES#"})
+        if (u == QLatin1String(n)) return parseFieldText(shown, FieldKind::Number);
+    const int dot = e.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || !c.in) return {};
+    QString field = e.mid(dot + 1).trimmed();
+    if (field.size() >= 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"'))) field = field.mid(1, field.size() - 2);
+    const DataSet *d = findDataSet(*c.in, e.left(dot).trimmed());
+    if (!d) return {};
+    FieldKind k = d->fieldKind(field);
+    if (k == FieldKind::Text) {
+        // A value the program hands over typed keeps its type.
+        const QVariant raw = d->value(field);
+        switch (raw.metaType().id()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Double:
+        case QMetaType::Float: k = FieldKind::Number; break;
+        case QMetaType::QDate: k = FieldKind::Date; break;
+        case QMetaType::QDateTime: k = FieldKind::DateTime; break;
+        default: return {};
+        }
+    }
+    return parseFieldText(shown, k);
+}
+
 QString expandText(const QString &text, const ExpandContext &c)
 {
     if (!text.contains(QLatin1Char('['))) return text;
@@ -370,6 +440,10 @@ bool prepareReport(const PrepareInput &in, PreparedReport *out, QString *error)
         if (error) *error = err;
         return false;
     }
+    ExpandContext tc{&in, 1, total, 0, 0};
+    r.title = expandText(in.tmpl->title, tc).simplified();
+    if (r.title.isEmpty()) r.title = in.variables.value(QStringLiteral("NAMELIST")).simplified();
+    if (r.title.isEmpty()) r.title = in.reportName;
     *out = std::move(r);
     return true;
 }

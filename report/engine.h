@@ -26,10 +26,18 @@ bool prepareReport(const PrepareInput &in, PreparedReport *out, QString *error);
 struct ExpandContext {
     const PrepareInput *in = nullptr;
     int page = 0, totalPages = 0, line = 0, lineAll = 0;
+    // Counted while expanding: data fields met, and those that gave a non-empty text.
+    int *fields = nullptr, *filledFields = nullptr;
 };
 QString expandText(const QString &text, const ExpandContext &c);
 
 // Text of a field value: dates "dd.MM.yyyy", numbers with ".", the rest as text.
 QString valueText(const QVariant &v);
+// A field's text read back as its kind: a double, QDate or QDateTime; invalid when the
+// text is empty or not of that kind.
+QVariant parseFieldText(const QString &text, FieldKind kind);
+// The typed value of a memo whose whole text is one number or date field, or a line or
+// page number; invalid otherwise. shown is the memo's final text.
+QVariant memoValue(const QString &memoText, const QString &shown, const ExpandContext &c);
 
 } // namespace report

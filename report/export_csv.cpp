@@ -1,22 +1,23 @@
 #include "report/exports.h"
+#include "report/layout_grid.h"
 
 namespace report {
 
-// One line per grid row, fields separated by ";", UTF-8 with a byte-order mark so that
-// spreadsheet programs pick the encoding.
+// One line per row of the report, fields separated by ";", UTF-8 with a byte-order mark
+// so that spreadsheet programs pick the encoding.
 bool exportCsv(const PreparedReport &r, const QString &file, QString *error)
 {
-    Grid g = buildGrid(r);
+    const TextTable t = textTable(buildLayoutGrid(r, GridOptions{true, false}));
     QString out;
-    for (const auto &row : g.rows) {
+    for (const auto &row : t.cells) {
         QStringList f;
-        for (const GridCell &c : row) {
-            QString t = c.text;
-            if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n'))) {
-                t.replace(QLatin1String("\""), QLatin1String("\"\""));
-                t = QLatin1Char('"') + t + QLatin1Char('"');
+        for (const GridBlock *c : row) {
+            QString s = c ? c->text : QString();
+            if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))) {
+                s.replace(QLatin1String("\""), QLatin1String("\"\""));
+                s = QLatin1Char('"') + s + QLatin1Char('"');
             }
-            f << t;
+            f << s;
         }
         out += f.join(QLatin1Char(';')) + QLatin1String("\r\n");
     }

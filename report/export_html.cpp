@@ -6,7 +6,7 @@ namespace report {
 bool exportHtml(const PreparedReport &r, const QString &file, QString *error)
 {
     QString h;
-    h += QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") + xmlEscape(r.name)
+    h += QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") + xmlEscape(r.title)
         + QLatin1String("</title>\n<style>\nbody{background:#888;margin:0;padding:8px}\n"
                         ".pg{position:relative;background:#fff;margin:0 auto 8px auto;overflow:hidden}\n"
                         ".o{position:absolute;box-sizing:border-box;overflow:hidden;white-space:pre-wrap;padding:0.4mm 0.6mm}\n"

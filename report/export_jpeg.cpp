@@ -18,6 +18,7 @@ bool exportJpeg(const PreparedReport &r, const QString &file, QString *error, QS
 {
     for (size_t i = 0; i < r.pages.size(); ++i) {
         QImage img = renderPageImage(r.pages[i], 150);
+        img.setText(QStringLiteral("Title"), r.title);
         QByteArray bytes;
         QBuffer buf(&bytes);
         buf.open(QIODevice::WriteOnly);

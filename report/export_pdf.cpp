@@ -14,7 +14,7 @@ bool exportPdf(const PreparedReport &r, const QString &file, QString *error)
         buf.open(QIODevice::WriteOnly);
         QPdfWriter w(&buf);
         w.setResolution(300);
-        w.setTitle(r.name);
+        w.setTitle(r.title);
         w.setCreator(QStringLiteral("Vestalon"));
         if (!paintReport(r, w, 300, error)) return false;
     }

@@ -1,4 +1,5 @@
 #include "report/exports.h"
+#include "report/office_parts.h"
 #include "report/zip_writer.h"
 
 // A slide per page with the memos as text boxes, lines and rectangles as shapes.
@@ -13,7 +14,7 @@ const char *kEmptyTree = "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p
                          "<p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr>";
 
 qint64 emu(double mm) { return qint64(mm * 36000.0 + 0.5); }
-QString hex(const QColor &c) { return c.name().mid(1).toUpper(); }
+QString hex(const QColor &c) { return hexColor(c); }
 
 QByteArray theme()
 {
@@ -60,6 +61,25 @@ QString imageExt(const QByteArray &b)
     return {};
 }
 
+// A straight line from the rectangle's top-left to its bottom-right corner.
+QString lineShape(int id, const QRectF &line, double width, const QColor &color)
+{
+    const QRectF r = line.normalized();
+    const bool flipV = (line.height() < 0) != (line.width() < 0);
+    return QStringLiteral("<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"%1\" name=\"Line %1\"/><p:cNvCxnSpPr/><p:nvPr/></p:nvCxnSpPr><p:spPr>"
+                          "<a:xfrm%2><a:off x=\"%3\" y=\"%4\"/><a:ext cx=\"%5\" cy=\"%6\"/></a:xfrm>"
+                          "<a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom><a:ln w=\"%7\"><a:solidFill><a:srgbClr val=\"%8\"/></a:solidFill></a:ln>"
+                          "</p:spPr></p:cxnSp>")
+        .arg(id)
+        .arg(flipV ? QStringLiteral(" flipV=\"1\"") : QString())
+        .arg(emu(r.left()))
+        .arg(emu(r.top()))
+        .arg(emu(r.width()))
+        .arg(emu(r.height()))
+        .arg(std::max<qint64>(3175, emu(width)))
+        .arg(hex(color));
+}
+
 // media receives the pictures of the slide; their relationships are rId2 onwards.
 QString slide(const PreparedPage &pg, std::vector<Media> *media, int slideNo)
 {
@@ -73,14 +93,7 @@ QString slide(const PreparedPage &pg, std::vector<Media> *media, int slideNo)
                            .arg(emu(r.width()))
                            .arg(emu(r.height()));
         if (i.kind == ObjectKind::Line) {
-            bool flipV = (i.rect.height() < 0) != (i.rect.width() < 0);
-            s += QStringLiteral("<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"%1\" name=\"Line %1\"/><p:cNvCxnSpPr/><p:nvPr/></p:nvCxnSpPr><p:spPr>%2"
-                                "<a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom><a:ln w=\"%3\"><a:solidFill><a:srgbClr val=\"%4\"/></a:solidFill></a:ln>"
-                                "</p:spPr></p:cxnSp>")
-                     .arg(id++)
-                     .arg(xfrm.arg(flipV ? QStringLiteral(" flipV=\"1\"") : QString()))
-                     .arg(emu(i.frameWidth))
-                     .arg(hex(i.color));
+            s += lineShape(id++, i.rect, i.frameWidth, i.color);
             continue;
         }
         if (i.kind == ObjectKind::Picture) {
@@ -97,8 +110,18 @@ QString slide(const PreparedPage &pg, std::vector<Media> *media, int slideNo)
         }
         QString fill = i.fill.isValid() ? QStringLiteral("<a:solidFill><a:srgbClr val=\"%1\"/></a:solidFill>").arg(hex(i.fill)) : QStringLiteral("<a:noFill/>");
         bool outline = i.kind == ObjectKind::Rect || i.frame == FrameAll;
-        QString ln = outline ? QStringLiteral("<a:ln w=\"%1\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>").arg(emu(i.frameWidth))
+        QString ln = outline ? QStringLiteral("<a:ln w=\"%1\"><a:solidFill><a:srgbClr val=\"%2\"/></a:solidFill></a:ln>")
+                                   .arg(emu(i.frameWidth))
+                                   .arg(i.kind == ObjectKind::Rect ? hex(i.color) : QStringLiteral("000000"))
                              : QStringLiteral("<a:ln><a:noFill/></a:ln>");
+        // A frame of some sides only (an underline, a column's rule): a line per side.
+        if (!outline && i.frame) {
+            const QRectF f = i.rect.normalized();
+            if (i.frame & FrameTop) s += lineShape(id++, QRectF(f.topLeft(), f.topRight()), i.frameWidth, Qt::black);
+            if (i.frame & FrameBottom) s += lineShape(id++, QRectF(f.bottomLeft(), f.bottomRight()), i.frameWidth, Qt::black);
+            if (i.frame & FrameLeft) s += lineShape(id++, QRectF(f.topLeft(), f.bottomLeft()), i.frameWidth, Qt::black);
+            if (i.frame & FrameRight) s += lineShape(id++, QRectF(f.topRight(), f.bottomRight()), i.frameWidth, Qt::black);
+        }
         s += QStringLiteral("<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"Text %1\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr>%2"
                             "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>%3%4</p:spPr>")
                  .arg(id++)
@@ -137,12 +160,18 @@ bool exportPptx(const PreparedReport &r, const QString &file, QString *error)
                          "<Override PartName=\"/ppt/presentation.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml\"/>"
                          "<Override PartName=\"/ppt/slideMasters/slideMaster1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml\"/>"
                          "<Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml\"/>"
-                         "<Override PartName=\"/ppt/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>");
+                         "<Override PartName=\"/ppt/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>"
+                         "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>");
     for (int i = 1; i <= n; ++i)
         ct += QStringLiteral("<Override PartName=\"/ppt/slides/slide%1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>").arg(i);
     ct += QStringLiteral("</Types>");
     z.add(QStringLiteral("[Content_Types].xml"), ct.toUtf8());
-    z.add(QStringLiteral("_rels/.rels"), rels({rel(1, "officeDocument", QStringLiteral("ppt/presentation.xml"))}).toUtf8());
+    z.add(QStringLiteral("_rels/.rels"),
+          rels({rel(1, "officeDocument", QStringLiteral("ppt/presentation.xml")),
+                QStringLiteral("<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+                               "Target=\"docProps/core.xml\"/>")})
+              .toUtf8());
+    z.add(QStringLiteral("docProps/core.xml"), corePropsXml(r.title));
 
     const PreparedPage &p0 = r.pages.front();
     QString pres = QLatin1String(kHead) + QStringLiteral("<p:presentation %1><p:sldMasterIdLst><p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/></p:sldMasterIdLst><p:sldIdLst>").arg(QLatin1String(kNs));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace report {
 
@@ -21,6 +22,7 @@ const FormatInfo kFormats[ExportFormatCount] = {
     {"xls", "Excel (XLS)", "frxXLSExport1"},   {"pptx", "PowerPoint (PPTX)", "frxPPTXExport1"},
 };
 QString g_names[ExportFormatCount];
+QString g_pending;
 } // namespace
 
 QString exportExtension(ExportFormat f) { return QString::fromLatin1(kFormats[int(f)].ext); }
@@ -31,9 +33,22 @@ void setExportFileName(ExportFormat f, const QString &name) { g_names[int(f)] = 
 
 void UstImyaEksporta(const QString &name)
 {
-    for (ExportFormat f : {ExportFormat::CSV, ExportFormat::Text, ExportFormat::DBF, ExportFormat::XLS, ExportFormat::RTF,
-                           ExportFormat::PDF, ExportFormat::JPEG, ExportFormat::HTML})
-        setExportFileName(f, name);
+    // All twelve: a user who picks another format expects the same name.
+    for (int f = 0; f < ExportFormatCount; ++f) setExportFileName(ExportFormat(f), name);
+    g_pending = name;
+}
+
+QString takePendingExportName() { return std::exchange(g_pending, QString()); }
+
+QString proposedFileName(const PreparedReport &r)
+{
+    QString n = r.exportName.simplified();
+    if (n.isEmpty()) n = r.title.simplified();
+    if (n.isEmpty()) n = r.name;
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : n)
+        if (bad.contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
+    return n.left(200);
 }
 
 bool writeFileAtomically(const QString &file, const QByteArray &bytes, QString *error)
@@ -65,48 +80,8 @@ QString xmlEscape(const QString &s)
     return o;
 }
 
-Grid buildGrid(const PreparedReport &r)
-{
-    Grid g;
-    // Columns: distinct left edges (0.5 mm tolerance) of the memos that hold text.
-    std::vector<double> lefts;
-    for (const PreparedPage &p : r.pages)
-        for (const PreparedItem &i : p.items)
-            if (i.kind == ObjectKind::Memo && !i.text.isEmpty()) lefts.push_back(i.rect.left());
-    std::sort(lefts.begin(), lefts.end());
-    for (double l : lefts)
-        if (g.colLeft.empty() || l - g.colLeft.back() > 0.5) g.colLeft.push_back(l);
-    auto colOf = [&](double l) {
-        auto it = std::upper_bound(g.colLeft.begin(), g.colLeft.end(), l + 0.5);
-        return int(it - g.colLeft.begin()) - 1;
-    };
-    g.colWidth.assign(g.colLeft.size(), 10.0);
-    for (size_t c = 0; c + 1 < g.colLeft.size(); ++c) g.colWidth[c] = g.colLeft[c + 1] - g.colLeft[c];
-    for (const PreparedPage &p : r.pages) {
-        g.pageStartRow.push_back(int(g.rows.size()));
-        std::vector<const PreparedItem *> memos;
-        for (const PreparedItem &i : p.items)
-            if (i.kind == ObjectKind::Memo && !i.text.isEmpty()) memos.push_back(&i);
-        std::stable_sort(memos.begin(), memos.end(), [](auto a, auto b) { return a->rect.top() < b->rect.top(); });
-        double rowTop = -1e9;
-        for (const PreparedItem *m : memos) {
-            if (m->rect.top() - rowTop > 0.5) {
-                g.rows.emplace_back(g.colLeft.size());
-                rowTop = m->rect.top();
-            }
-            int c = std::max(0, colOf(m->rect.left()));
-            GridCell &cell = g.rows.back()[c];
-            if (!cell.text.isEmpty()) cell.text += QLatin1Char(' ');
-            cell.text += m->text;
-            cell.bold = m->font.bold;
-            cell.align = m->hAlign;
-            if (c + 1 == int(g.colLeft.size())) g.colWidth[c] = std::max(g.colWidth[c], m->rect.width());
-        }
-    }
-    return g;
-}
-
-bool exportPrepared(const PreparedReport &r, ExportFormat f, const QString &fileName, QString *error, QStringList *written)
+bool exportPrepared(const PreparedReport &r, ExportFormat f, const QString &fileName, QString *error, QStringList *written,
+                    QStringList *notes)
 {
     if (r.pages.empty()) {
         if (error) *error = QStringLiteral("the report has no pages");
@@ -122,7 +97,7 @@ bool exportPrepared(const PreparedReport &r, ExportFormat f, const QString &file
     case ExportFormat::RTF: ok = exportRtf(r, fileName, error); break;
     case ExportFormat::XLSX: ok = exportXlsx(r, fileName, error); break;
     case ExportFormat::DOCX: ok = exportDocx(r, fileName, error); break;
-    case ExportFormat::DBF: ok = exportDbf(r, fileName, error); break;
+    case ExportFormat::DBF: ok = exportDbf(r, fileName, error, notes); break;
     case ExportFormat::XML: ok = exportXml(r, fileName, error); break;
     case ExportFormat::XLS: ok = exportXls(r, fileName, error); break;
     case ExportFormat::PPTX: ok = exportPptx(r, fileName, error); break;

@@ -4,6 +4,7 @@
 #include "report/template.h"
 
 #include <QRectF>
+#include <QVariant>
 
 namespace report {
 
@@ -22,16 +23,23 @@ struct PreparedItem {
     bool wordWrap = true;
     QByteArray picture;
     bool keepAspect = true;
+    BandType band = BandType::MasterData;   // the band the object was printed by
+    // A memo that shows one number or date field (or a line number): the value as
+    // double, QDate or QDateTime for the exports that keep types; invalid otherwise.
+    QVariant value;
 };
 
 struct PreparedPage {
     double width = 210, height = 297;
     bool landscape = false;
+    double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
     std::vector<PreparedItem> items;
 };
 
 struct PreparedReport {
-    QString name;
+    QString name;         // the component's name
+    QString title;        // the document's title, as readers of the exported files show it
+    QString exportName;   // the file name the exports propose (without extension)
     std::vector<PreparedPage> pages;
     bool isEmpty() const { return pages.empty(); }
 };

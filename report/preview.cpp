@@ -10,13 +10,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QScrollBar>
+#include <QEvent>
+#include <cmath>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,7 +37,8 @@ void showError(const QString &text)
 PreviewWindow::PreviewWindow(ReportObject *report, QWidget *parent) : QDialog(parent), report_(report)
 {
     setObjectName(QStringLiteral("frxPreviewForm"));
-    setWindowTitle(tr_(Txt::Preview) + QStringLiteral(" - ") + report->objectName());
+    const QString title = report->prepared().title.isEmpty() ? report->objectName() : report->prepared().title;
+    setWindowTitle(tr_(Txt::Preview) + QStringLiteral(" - ") + title);
     setModal(true);
     resize(900, 700);
     const int set = report->previewButtons;
@@ -48,7 +52,7 @@ PreviewWindow::PreviewWindow(ReportObject *report, QWidget *parent) : QDialog(pa
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    if (set & pbPrint) add("btnPrint", Txt::Print, &PreviewWindow::printReport);
+    if (set & pbPrint) add("btnPrint", Txt::Print, &PreviewWindow::printReport)->setShortcut(QKeySequence::Print);
     if (set & pbExport) {
         auto *b = new QToolButton(bar);
         b->setText(tr_(Txt::Export));
@@ -59,13 +63,24 @@ PreviewWindow::PreviewWindow(ReportObject *report, QWidget *parent) : QDialog(pa
         b->setMenu(m);
         QAction *a = bar->addWidget(b);
         a->setObjectName(QStringLiteral("btnExport"));
+        // The keyboard reaches the formats too: Ctrl+E opens the list.
+        auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
+        connect(key, &QShortcut::activated, b, &QToolButton::showMenu);
     }
     if (set & pbExportQuick) add("btnQuickExport", Txt::QuickExport, &PreviewWindow::quickExport);
     if (set & pbZoom) {
         zoomBox_ = new QComboBox(bar);
-        for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-        zoomBox_->setCurrentIndex(2);
-        connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
+        zoomBox_->setObjectName(QStringLiteral("zoomBox"));
+        zoomBox_->addItem(tr_(Txt::FitWidth), -1.0);
+        zoomBox_->addItem(tr_(Txt::FitPage), -2.0);
+        for (int z : {25, 50, 75, 100, 125, 150, 200, 300, 400}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+        zoomBox_->setCurrentIndex(0);
+        connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this](int i) {
+            const double z = zoomBox_->itemData(i).toDouble();
+            if (z == -1.0) setFit(Fit::Width);
+            else if (z == -2.0) setFit(Fit::Page);
+            else setZoom(z);
+        });
         QAction *a = bar->addWidget(zoomBox_);
         a->setObjectName(QStringLiteral("btnZoom"));
     }
@@ -86,11 +101,18 @@ PreviewWindow::PreviewWindow(ReportObject *report, QWidget *parent) : QDialog(pa
         add("btnLast", Txt::Last, [this] { showPage(pageCount() - 1); });
     }
     if (!(set & pbNoClose)) add("btnClose", Txt::Close, &QDialog::accept);
+    warning_ = new QLabel(this);
+    warning_->setObjectName(QStringLiteral("pageWarning"));
+    warning_->setWordWrap(true);
+    warning_->setStyleSheet(QStringLiteral("QLabel{background:#fff3c4;color:#5a4300;padding:4px}"));
+    warning_->hide();
+    lay->addWidget(warning_);
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
     view_ = new QLabel;
     scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
     lay->addWidget(scroll_, 1);
     refresh();
 }
@@ -114,9 +136,50 @@ void PreviewWindow::refresh()
         view_->adjustSize();
         return;
     }
+    if (fit_ != Fit::None) zoom_ = fitZoom();
+    const QString warn = pageWarning();
+    warning_->setText(warn);
+    warning_->setVisible(!warn.isEmpty());
     QImage img = renderPageImage(report_->prepared().pages[page_], 96 * zoom_);
     view_->setPixmap(QPixmap::fromImage(img));
     view_->adjustSize();
+}
+
+double PreviewWindow::fitZoom() const
+{
+    if (pageCount() == 0) return zoom_;
+    const PreparedPage &p = report_->prepared().pages[page_];
+    // The room the scroll area leaves, less a vertical scroll bar's width when fitting the width.
+    const QSize room = scroll_->viewport()->size();
+    const double pxPerMm = 96 / 25.4;
+    const double byWidth = (room.width() - 8 - (fit_ == Fit::Width ? scroll_->verticalScrollBar()->sizeHint().width() : 0)) / (p.width * pxPerMm);
+    const double byHeight = (room.height() - 8) / (p.height * pxPerMm);
+    const double z = fit_ == Fit::Width ? byWidth : std::min(byWidth, byHeight);
+    return std::clamp(z, 0.1, 8.0);
+}
+
+QString PreviewWindow::pageWarning() const
+{
+    if (pageCount() == 0) return {};
+    const double over = overflowWidth(report_->prepared().pages[page_]);
+    return over > 0 ? tr_(Txt::PageTooWide).arg(QString::number(std::ceil(over), 'f', 0)) : QString();
+}
+
+void PreviewWindow::setFit(Fit f)
+{
+    fit_ = f;
+    if (zoomBox_) {
+        QSignalBlocker b(zoomBox_);
+        zoomBox_->setCurrentIndex(f == Fit::Width ? 0 : f == Fit::Page ? 1 : zoomBox_->currentIndex());
+    }
+    refresh();
+}
+
+bool PreviewWindow::eventFilter(QObject *o, QEvent *e)
+{
+    // The page follows the room it has while fitting.
+    if (o == scroll_->viewport() && e->type() == QEvent::Resize && fit_ != Fit::None) refresh();
+    return QDialog::eventFilter(o, e);
 }
 
 void PreviewWindow::showPage(int index)
@@ -128,7 +191,13 @@ void PreviewWindow::showPage(int index)
 
 void PreviewWindow::setZoom(double z)
 {
+    fit_ = Fit::None;
     zoom_ = std::clamp(z, 0.1, 8.0);
+    if (zoomBox_) {
+        QSignalBlocker b(zoomBox_);
+        int i = zoomBox_->findData(zoom_);
+        if (i >= 0) zoomBox_->setCurrentIndex(i);
+    }
     refresh();
 }
 
@@ -148,14 +217,17 @@ void PreviewWindow::printReport()
 void PreviewWindow::exportAs(int format)
 {
     auto f = ExportFormat(format);
-    QString base = exportFileName(f);
-    if (base.isEmpty()) base = report_->objectName();
-    QString ext = exportExtension(f);
-    QString file = QFileDialog::getSaveFileName(this, tr_(Txt::Export), base + QLatin1Char('.') + ext,
-                                                exportTitle(f) + QStringLiteral(" (*.") + ext + QLatin1Char(')'));
-    if (file.isEmpty()) return;
+    const QString ext = exportExtension(f);
+    // Every format proposes the same name: the one the report's command gave, else its title.
+    platform::SaveFileRequest req{tr_(Txt::Export), exportTitle(f) + QStringLiteral(" (*.") + ext + QLatin1Char(')'),
+                                  proposedFileName(report_->prepared()) + QLatin1Char('.') + ext};
+    QString file;
+    if (!platform::askSaveFile(req, &file) || file.isEmpty()) return;
     QString e;
-    if (!exportPrepared(report_->prepared(), f, file, &e)) showError(e);
+    QStringList notes;
+    if (!exportPrepared(report_->prepared(), f, file, &e, nullptr, &notes)) showError(e);
+    else if (!notes.isEmpty())
+        platform::showBox({tr_(Txt::ExportNotes), notes.join(QLatin1Char('\n')), platform::Buttons::Ok, platform::Sound::Warning, true});
 }
 
 void PreviewWindow::quickExport() { exportAs(int(ExportFormat::PDF)); }
@@ -194,6 +266,9 @@ void PreviewWindow::pageSetup()
     }
     report_->prepare();
     refresh();
+    // Say so at once when the new page cuts objects off (they are not moved or shrunk).
+    if (QString w = pageWarning(); !w.isEmpty())
+        platform::showBox({tr_(Txt::PageSetup), w, platform::Buttons::Ok, platform::Sound::Warning, true});
 }
 
 void PreviewWindow::editReport()

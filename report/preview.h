@@ -20,6 +20,12 @@ public:
     void showPage(int index);
     void setZoom(double z);
     double zoom() const { return zoom_; }
+    // Zoom so that the page's width, or the whole page, fits the window (kept on resizing).
+    enum class Fit { None, Width, Page };
+    void setFit(Fit f);
+    Fit fit() const { return fit_; }
+    // The warning shown while the current page is wider than its paper; empty when it fits.
+    QString pageWarning() const;
     // Button actions, for the window's own use and tests: names "btnPrint", "btnExport",
     // "btnZoom", "btnPageSetup", "btnFirst", "btnPrior", "btnNext", "btnLast",
     // "btnQuickExport", "btnEdit", "btnClose".
@@ -32,8 +38,14 @@ private slots:
     void pageSetup();
     void editReport();
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void refresh();
+    double fitZoom() const;
+    Fit fit_ = Fit::Width;
+    QLabel *warning_ = nullptr;
     ReportObject *report_;
     int page_ = 0;
     double zoom_ = 1.0;

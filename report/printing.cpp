@@ -60,7 +60,7 @@ bool printPrepared(const PreparedReport &r, const QString &printerName, int copi
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setCopyCount(std::max(1, copies));
     printer.setFullPage(true);
-    printer.setDocName(r.name);
+    printer.setDocName(r.title);
     if (!printer.isValid()) {
         if (error) *error = QStringLiteral("the printer \"%1\" is not valid").arg(info.printerName());
         return false;

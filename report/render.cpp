@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 
 namespace report {
@@ -57,6 +58,42 @@ double measureTextHeight(const QString &text, const FontSpec &font, double width
     QString t = text.isEmpty() ? QStringLiteral(" ") : text;
     QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e7), textFlags(HAlign::Left, VAlign::Top, wordWrap), t);
     return r.height() / kVirtPerMm + 2 * MemoPadY;
+}
+
+double overflowWidth(const PreparedPage &page)
+{
+    double right = 0;
+    for (const PreparedItem &i : page.items) right = std::max(right, i.rect.normalized().right());
+    const double over = right - (page.width - page.marginRight);
+    return over > 0.5 ? over : 0.0;
+}
+
+QStringList wrapLines(const QString &text, const FontSpec &font, double widthMm, bool wordWrap)
+{
+    QStringList out;
+    const QStringList paras = normaliseBreaks(text).split(QLatin1Char('\n'));
+    if (!wordWrap) return paras;
+    const QFont f = qfontOf(font);
+    const double w = std::max(1.0, (widthMm - 2 * MemoPadX) * kVirtPerMm);
+    for (const QString &para : paras) {
+        if (para.isEmpty()) {
+            out << QString();
+            continue;
+        }
+        QTextLayout lay(para, f);
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WordWrap);
+        lay.setTextOption(opt);
+        lay.beginLayout();
+        for (QTextLine l = lay.createLine(); l.isValid(); l = lay.createLine()) {
+            l.setLineWidth(w);
+            QString line = para.mid(l.textStart(), l.textLength());
+            while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+            out << line;
+        }
+        lay.endLayout();
+    }
+    return out;
 }
 
 void paintPage(QPainter &p, const PreparedPage &page, double dpi, QPointF origin)

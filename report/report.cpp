@@ -193,6 +193,9 @@ void ReportObject::clearVariables() { vars_.clear(); }
 
 bool ReportObject::prepare(QString *error)
 {
+    // The command that outputs a report names its exports just before; a report whose
+    // command names none (the card) proposes its title.
+    if (QString n = takePendingExportName(); !n.isEmpty()) exportName_ = n;
     PrepareInput in;
     in.tmpl = &tmpl_;
     in.dataSets = dataSets_;
@@ -206,6 +209,7 @@ bool ReportObject::prepare(QString *error)
         if (error) *error = e;
         return false;
     }
+    r.exportName = exportName_;
     prepared_ = std::move(r);
     return true;
 }
@@ -244,10 +248,10 @@ void ReportObject::output(bool onScreen, QWidget *parent)
     }
 }
 
-bool ReportObject::exportTo(ExportFormat fmt, const QString &fileName, QString *error, QStringList *written)
+bool ReportObject::exportTo(ExportFormat fmt, const QString &fileName, QString *error, QStringList *written, QStringList *notes)
 {
     if (prepared_.isEmpty() && !prepare(error)) return false;
-    return exportPrepared(prepared_, fmt, fileName, error, written);
+    return exportPrepared(prepared_, fmt, fileName, error, written, notes);
 }
 
 bool ReportObject::design(QWidget *parent)

@@ -87,7 +87,8 @@ public:
     // Preview when onScreen; otherwise prepare and print, falling back to the preview on any error.
     void output(bool onScreen, QWidget *parent = nullptr);
     // Exports the prepared report (prepares first when nothing is prepared).
-    bool exportTo(ExportFormat fmt, const QString &fileName, QString *error = nullptr, QStringList *written = nullptr);
+    bool exportTo(ExportFormat fmt, const QString &fileName, QString *error = nullptr, QStringList *written = nullptr,
+                  QStringList *notes = nullptr);
     // The lean designer, modal; true when the user applied changes to the template.
     bool design(QWidget *parent = nullptr);
 
@@ -103,6 +104,7 @@ private:
     std::vector<std::pair<QString, QString>> vars_;
     PreparedReport prepared_;
     QString lastError_;
+    QString exportName_;   // named by the command that output this report
 };
 
 using TfrxReport = ReportObject;

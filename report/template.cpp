@@ -88,6 +88,7 @@ QByteArray writeTemplate(const Template &t)
     w.writeStartElement(QStringLiteral("VestlnReport"));
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
     w.writeAttribute(QStringLiteral("name"), t.name);
+    if (!t.title.isEmpty()) w.writeAttribute(QStringLiteral("title"), t.title);
     if (!t.variables.empty()) {
         w.writeStartElement(QStringLiteral("Variables"));
         for (const auto &[n, v] : t.variables) {
@@ -148,6 +149,7 @@ QByteArray writeTemplate(const Template &t)
                     if (i.stretch != StretchMode::None)
                         w.writeAttribute(QStringLiteral("stretch"), QString::fromLatin1(kStretch[int(i.stretch)]));
                     if (i.maxLength > 0) w.writeAttribute(QStringLiteral("maxLength"), QString::number(i.maxLength));
+                    if (i.blankWhenNoData) w.writeAttribute(QStringLiteral("blankWhenNoData"), QStringLiteral("1"));
                     // Carriage returns survive as character references (a reader turns raw ones into LF).
                     const QStringList parts = i.text.split(QLatin1Char('\r'));
                     for (qsizetype k = 0; k < parts.size(); ++k) {
@@ -273,7 +275,7 @@ struct Reader {
                 }
             }
             if (!number("frameWidth", &i.frameWidth, 0, 100, false) || !flag("wordWrap", &i.wordWrap)
-                || !integer("maxLength", &i.maxLength, 0, 1 << 24))
+                || !integer("maxLength", &i.maxLength, 0, 1 << 24) || !flag("blankWhenNoData", &i.blankWhenNoData))
                 return false;
         }
         if (kind == ObjectKind::Picture && !flag("keepAspect", &i.keepAspect)) return false;
@@ -345,6 +347,7 @@ struct Reader {
         if (x.name() != QLatin1String("VestlnReport")) return fail(QStringLiteral("not a report template (root <%1>)").arg(x.name()));
         if (attr("version") != QLatin1String("1")) return fail(QStringLiteral("unsupported template version \"%1\"").arg(attr("version")));
         t.name = attr("name");
+        t.title = attr("title");
         while (x.readNextStartElement()) {
             if (x.name() == QLatin1String("Variables")) {
                 while (x.readNextStartElement()) {

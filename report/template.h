@@ -43,6 +43,7 @@ struct ReportItem {
     bool wordWrap = true;
     StretchMode stretch = StretchMode::None;
     int maxLength = 0;           // 0: no limit
+    bool blankWhenNoData = false;// prints nothing when every data field in the text is empty
     // picture: PNG/JPEG bytes
     QByteArray picture;
     bool keepAspect = true;
@@ -75,6 +76,7 @@ struct Page {
 
 struct Template {
     QString name;
+    QString title;               // the document title; may hold [Variables]
     std::vector<std::pair<QString, QString>> variables;   // declared, with design-time values
     std::vector<Page> pages;
     bool operator==(const Template &) const = default;

@@ -22,7 +22,7 @@ const char *const kKeys[] = {
     "Name", "Type", "Height", "DataSet", "Visible", "Left", "Top", "Width", "Text", "Font", "Size",
     "Bold", "Italic", "Underline", "Align", "Frame", "WordWrap", "Stretch", "MaxLength",
     "PaperWidth", "PaperHeight", "RowCount", "StartNewPage", "Variables", "TemplateFiles",
-    "Pictures",
+    "Pictures", "FitWidth", "FitPage", "PageTooWide", "ExportNotes", "DbfCut", "DbfChars",
 };
 const char *const kTexts[][2] = {
     {"Ошибка", "Помилка"},
@@ -85,6 +85,15 @@ const char *const kTexts[][2] = {
     {"Переменные", "Змінні"},
     {"Шаблоны отчётов (*.fr3)", "Шаблони звітів (*.fr3)"},
     {"Рисунки (*.png *.jpg *.bmp)", "Малюнки (*.png *.jpg *.bmp)"},
+    {"По ширине", "За шириною"},
+    {"Страница целиком", "Сторінка цілком"},
+    {"Страница шире бумаги на %1 мм: правые столбцы не поместятся при печати. Выберите альбомную ориентацию или уменьшите поля.",
+     "Сторінка ширша за папір на %1 мм: праві стовпці не вмістяться під час друку. Виберіть альбомну орієнтацію або зменште поля."},
+    {"Экспорт выполнен с замечаниями", "Експорт виконано із зауваженнями"},
+    {"Поле %1: %2 знач. обрезано до 254 байт (больше формат DBF не вмещает)",
+     "Поле %1: %2 знач. обрізано до 254 байт (більше формат DBF не вміщує)"},
+    {"Символы, которых нет в кодировке Windows-1251, записаны как «?»: %1",
+     "Символи, яких немає в кодуванні Windows-1251, записано як «?»: %1"},
 };
 constexpr int kCount = int(sizeof kTexts / sizeof kTexts[0]);
 static_assert(sizeof kKeys / sizeof kKeys[0] == sizeof kTexts / sizeof kTexts[0]);

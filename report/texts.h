@@ -7,7 +7,7 @@
 
 namespace report {
 
-enum class Txt { Error, Preview, Print, Export, QuickExport, PageSetup, Edit, First, Prior, Next, Last, Close, NoPages, Portrait, Landscape, Orientation, MarginLeft, MarginTop, MarginRight, MarginBottom, Designer, Open, SaveAs, Apply, Cancel, AddPage, AddBand, AddMemo, AddLine, AddRect, AddPicture, Delete, Up, Down, Name, Type, Height, DataSet, Visible, Left, Top, Width, Text, Font, Size, Bold, Italic, Underline, Align, Frame, WordWrap, Stretch, MaxLength, PaperWidth, PaperHeight, RowCount, StartNewPage, Variables, TemplateFiles, Pictures };
+enum class Txt { Error, Preview, Print, Export, QuickExport, PageSetup, Edit, First, Prior, Next, Last, Close, NoPages, Portrait, Landscape, Orientation, MarginLeft, MarginTop, MarginRight, MarginBottom, Designer, Open, SaveAs, Apply, Cancel, AddPage, AddBand, AddMemo, AddLine, AddRect, AddPicture, Delete, Up, Down, Name, Type, Height, DataSet, Visible, Left, Top, Width, Text, Font, Size, Bold, Italic, Underline, Align, Frame, WordWrap, Stretch, MaxLength, PaperWidth, PaperHeight, RowCount, StartNewPage, Variables, TemplateFiles, Pictures, FitWidth, FitPage, PageTooWide, ExportNotes, DbfCut, DbfChars };
 
 QString tr_(Txt t);
 // Picks the built-in texts by the engine's language file name ("Russian.frc",

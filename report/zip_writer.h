@@ -1,5 +1,6 @@
 #pragma once
-// A minimal zip writer (stored entries, CRC-32 from zlib) for the office packages.
+// A minimal zip writer for the office packages: entries deflated with zlib (stored when
+// that would not make them smaller).
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -25,8 +26,9 @@ public:
 
 private:
     struct Entry {
-        QByteArray name, data;
-        quint32 crc;
+        QByteArray name, data;   // data as stored
+        quint32 crc, size;       // of the original bytes
+        quint16 method;          // 0 stored, 8 deflated
     };
     std::vector<Entry> entries_;
 };

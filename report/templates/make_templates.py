@@ -6,21 +6,21 @@ OUT = os.path.dirname(os.path.abspath(__file__))
 def n(v): return ('%.12g' % v)
 
 class T:
-    def __init__(s, name): s.name=name; s.vars=[]; s.pages=[]
+    def __init__(s, name, title=''): s.name=name; s.title=title; s.vars=[]; s.pages=[]
     def page(s, name='Page1', landscape=False):
         p={'name':name,'land':landscape,'bands':[]}; s.pages.append(p); return p
 def band(p, typ, name, h, ds=None, visible=True):
     b={'type':typ,'name':name,'h':h,'ds':ds,'vis':visible,'items':[]}; p['bands'].append(b); return b
 cnt=[0]
-def memo(b, x, y, w, h, text, size=9, style='', align='left', valign='top', frame='', stretch=None, wrap=True, maxlen=0, name=None):
+def memo(b, x, y, w, h, text, size=9, style='', align='left', valign='top', frame='', stretch=None, wrap=True, maxlen=0, name=None, blank=False):
     cnt[0]+=1
-    b['items'].append(('Memo', dict(name=name or 'Memo%d'%cnt[0], left=x, top=y, width=w, height=h, text=text, size=size, style=style, align=align, valign=valign, frame=frame, stretch=stretch, wrap=wrap, maxlen=maxlen)))
+    b['items'].append(('Memo', dict(name=name or 'Memo%d'%cnt[0], left=x, top=y, width=w, height=h, text=text, size=size, style=style, align=align, valign=valign, frame=frame, stretch=stretch, wrap=wrap, maxlen=maxlen, blank=blank)))
 def line(b, x, y, w, h, lw=0.3):
     cnt[0]+=1
     b['items'].append(('Line', dict(name='Line%d'%cnt[0], left=x, top=y, width=w, height=h, lw=lw)))
 
 def write(t, fn):
-    o=['<?xml version="1.0" encoding="UTF-8"?>','<VestlnReport version="1" name=%s>'%quoteattr(t.name)]
+    o=['<?xml version="1.0" encoding="UTF-8"?>','<VestlnReport version="1" name=%s%s>'%(quoteattr(t.name), ' title=%s'%quoteattr(t.title) if t.title else '')]
     if t.vars:
         o.append(' <Variables>')
         for k,v in t.vars: o.append('  <Variable name=%s value=%s/>'%(quoteattr(k),quoteattr(v)))
@@ -43,6 +43,7 @@ def write(t, fn):
                 if not d['wrap']: a+=' wordWrap="0"'
                 if d['stretch']: a+=' stretch="%s"'%d['stretch']
                 if d['maxlen']: a+=' maxLength="%d"'%d['maxlen']
+                if d['blank']: a+=' blankWhenNoData="1"'
                 txt=escape(d['text']).replace('\r','&#13;')
                 o.append('   <Memo %s>%s</Memo>'%(a,txt))
             o.append('  </Band>')
@@ -50,10 +51,10 @@ def write(t, fn):
     o.append('</VestlnReport>')
     open(os.path.join(OUT,fn),'w',encoding='utf-8').write('\n'.join(o)+'\n')
 
-def table(b, cols, y, h, size=8, style='', align='left', stretch=None, valign='top'):
+def table(b, cols, y, h, size=8, style='', align='left', stretch=None, valign='top', blank=()):
     x=0
     for w,text in cols:
-        memo(b, x, y, w, h, text, size=size, style=style, align=align, valign=valign, frame='LTRB', stretch=stretch)
+        memo(b, x, y, w, h, text, size=size, style=style, align=align, valign=valign, frame='LTRB', stretch=stretch, blank=text in blank)
         x+=w
     return x
 
@@ -63,7 +64,7 @@ def footer(p):
     memo(f, W-70, 1, 70, 5, 'Страница [Page] из [TotalPages]', size=8, align='right')
 
 # --- list of instruments
-t=T('frxReport_SpisSI'); p=t.page(landscape=True)
+t=T('frxReport_SpisSI','[NameList]'); p=t.page(landscape=True)
 b=band(p,'ReportTitle','ReportTitle1',16)
 memo(b,0,0,277,6,'[NAZVAMest]',size=11,style='b',align='center')
 memo(b,0,7,277,7,'[NameList]',size=11,style='b',align='center',stretch='actual')
@@ -71,7 +72,7 @@ cols=[(10,'№'),(50,'Наименование СИ'),(30,'Тип'),(25,'Зав�
 h=band(p,'Header','Header1',10)
 table(h,cols,0,10,size=7,style='b',align='center',valign='center')
 m=band(p,'MasterData','MasterData1',5,ds='SI')
-table(m,[(10,'[Line]'),(50,'[SI."Naim_SI"]'),(30,'[SI."Tip_SI"]'),(25,'[SI."ZAV_NOM"]'),(22,'[SI."INV_NOM"]'),(20,'[SI."PASPORT"]'),(20,'[SI."DAT_IZG"]'),(20,'[SI."DAT_POV"]'),(14,'[SI."PERIOD"]'),(20,'[SI."DAT_REM"]'),(26,'[SI."N_predel"] - [SI."V_predel"]'),(20,'[SI."Ed_Izm"]')],0,5,size=8,stretch='max')
+table(m,[(10,'[Line]'),(50,'[SI."Naim_SI"]'),(30,'[SI."Tip_SI"]'),(25,'[SI."ZAV_NOM"]'),(22,'[SI."INV_NOM"]'),(20,'[SI."PASPORT"]'),(20,'[SI."DAT_IZG"]'),(20,'[SI."DAT_POV"]'),(14,'[SI."PERIOD"]'),(20,'[SI."DAT_REM"]'),(26,'[SI."N_predel"] - [SI."V_predel"]'),(20,'[SI."Ed_Izm"]')],0,5,size=8,stretch='max',blank=('[SI."N_predel"] - [SI."V_predel"]',))
 d=band(p,'DetailData','DetailData1',5,ds='PovSpis',visible=False)
 memo(d,10,0,267,5,'Поверки: [PovSpis."Dat_Pov1"] [PovSpis."Zakl_Pov1"]   [PovSpis."Dat_Pov2"] [PovSpis."Zakl_Pov2"]   [PovSpis."Dat_Pov3"] [PovSpis."Zakl_Pov3"]',size=7,frame='LRB',stretch='actual')
 d=band(p,'DetailData','DetailData2',5,ds='RemSpis',visible=False)
@@ -81,7 +82,7 @@ memo(s,0,6,200,6,'Составил: ______________________ [FIOUser]',size=9)
 footer(p); write(t,'spis.fr3')
 
 # --- instrument card
-t=T('frxReport_KartSI'); p=t.page()
+t=T('frxReport_KartSI','Карточка средства измерения'); p=t.page()
 b=band(p,'ReportTitle','ReportTitle1',12)
 memo(b,0,0,190,8,'КАРТОЧКА СРЕДСТВА ИЗМЕРЕНИЯ',size=13,style='b',align='center')
 m=band(p,'MasterData','MasterData1',62,ds='SI')
@@ -112,7 +113,7 @@ memo(s,110,8,80,6,'«[TekDen]» [TekMes] [TekGod] г.',size=9,align='right')
 footer(p); write(t,'kart.fr3')
 
 # --- verification schedule
-t=T('frxReport_GrafPov'); p=t.page(landscape=True)
+t=T('frxReport_GrafPov','График поверки средств измерений на [GodPoverki] год'); p=t.page(landscape=True)
 b=band(p,'ReportTitle','ReportTitle1',36)
 memo(b,0,0,140,5,'[NAZVAMest]',size=9,style='b')
 memo(b,0,5,140,5,'[ADRESSMest]',size=8)
@@ -123,13 +124,13 @@ cols=[(8,'№'),(55,'Наименование СИ'),(30,'Тип'),(30,'Заво
 h=band(p,'Header','Header1',12)
 table(h,cols,0,12,size=7,style='b',align='center',valign='center')
 m=band(p,'MasterData','MasterData1',5,ds='GrafPov')
-table(m,[(8,'[Line]'),(55,'[GrafPov."Naim_SI"]'),(30,'[GrafPov."Tip_SI"]'),(30,'[GrafPov."ZAV_NOM"]'),(40,'[GrafPov."N_predel"] - [GrafPov."V_predel"][GrafPov."DopIzm"]'),(20,'[GrafPov."Klass"]'),(15,'[GrafPov."PERIOD"]'),(20,'[GrafPov."DAT_POV"]'),(34,'[GrafPov."Mest_pov"]'),(25,'[GrafPov."Sroki_Pov"]')],0,5,size=8,stretch='max')
+table(m,[(8,'[Line]'),(55,'[GrafPov."Naim_SI"]'),(30,'[GrafPov."Tip_SI"]'),(30,'[GrafPov."ZAV_NOM"]'),(40,'[GrafPov."N_predel"] - [GrafPov."V_predel"][GrafPov."DopIzm"]'),(20,'[GrafPov."Klass"]'),(15,'[GrafPov."PERIOD"]'),(20,'[GrafPov."DAT_POV"]'),(34,'[GrafPov."Mest_pov"]'),(25,'[GrafPov."Sroki_Pov"]')],0,5,size=8,stretch='max',blank=('[GrafPov."N_predel"] - [GrafPov."V_predel"][GrafPov."DopIzm"]',))
 s=band(p,'ReportSummary','ReportSummary1',14)
 memo(s,0,7,200,6,'Ответственный за метрологическое обеспечение: ______________________',size=9)
 footer(p); write(t,'grafpov.fr3')
 
 # --- maintenance schedule
-t=T('frxReport_GrafTO'); p=t.page(landscape=True)
+t=T('frxReport_GrafTO','График ТО средств измерений на [GodTO] год'); p=t.page(landscape=True)
 varnames=['FIOUser','FIOUserKr','TELUser','DOLZNUser','POLN_DOLZUser','NAZVAMest','DOL_RUKVDMest','FIO_RUKVDMest','FIO_RUKVDKRMest','ADRESSMest','TELMest','FAXMest','EMAILMest','BANKMest','ADRBANKMest','SCHETMest','KSCHETMest','INNMest','KPPMest','BIKMest','MFOMest','OKVEDMest','SVID_REGMest','PRIMMest','GodPoverki','GodTO','TekGod','BudGod','TekDen','TekMes']+['Kl_'+x for x in 'KratNn PolnNn DolzRuk FIORuk FIORukKr DolzKL FIOKL FIOKLKr Adres Tel Fax Email Bank AdrBank Scet KScet MFO INN KPP BIK OKVED SvidReg Prim'.split()]+['SUM_STOIM_REM','SUM_STOIM_POV','SUM_NACH_STOIM']
 samples={'GodPoverki':'2024','GodTO':'2024','TekGod':'2024','BudGod':'2025','TekDen':'01','TekMes':'января','NAZVAMest':'Предприятие','FIO_RUKVDKRMest':'Руководитель И.О.','SUM_STOIM_REM':'0','SUM_STOIM_POV':'0','SUM_NACH_STOIM':'0'}
 t.vars=[(v,samples.get(v,v)) for v in varnames]
@@ -156,7 +157,7 @@ memo(s,0,9,277,5,'Общий объём ТО: [ObsOBEM_TO]',size=8)
 footer(p); write(t,'grafto.fr3')
 
 # --- event log
-t=T('frxReport_Log'); p=t.page()
+t=T('frxReport_Log','[NameList]'); p=t.page()
 b=band(p,'ReportTitle','ReportTitle1',10)
 memo(b,0,0,190,7,'[NameList]',size=12,style='b',align='center')
 h=band(p,'Header','Header1',6)
@@ -166,4 +167,4 @@ table(m,[(10,'[Line]'),(35,'[Log."VREM"]'),(35,'[Log."NAMECOMP"]'),(45,'[Log."FI
 footer(p); write(t,'log.fr3')
 
 # --- additional report: an empty page
-t=T('frxReport_DOA'); p=t.page(); write(t,'doa.fr3')
+t=T('frxReport_DOA','[NameList]'); p=t.page(); write(t,'doa.fr3')

@@ -110,6 +110,7 @@ class TestNothingLost : public QObject {
     {
         QVERIFY2(run.isValid(), qPrintable(run.errorText()));
         QVERIFY(run.writeSettings([] { IspParol = 0; }));
+        QVERIFY(run.writeLanguage(0));
         run.setAnswers({QStringLiteral("ok")});     // every box answered, none left open
         QVERIFY(localfile::WriteLocalFile(run.path(QStringLiteral("danie.vn2")), registr()));
     }
@@ -187,9 +188,10 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(run.progDir()).constData(), 0755), 0);
         QVERIFY(run.start());
         zakryt(run);
-        // The start's backup and the exit save: one box each.
-        const QString oshibka = QStringLiteral("Ошибка сохранения данных");
-        QCOMPARE(skolko(run.dialogs(), oshibka), 2);
+        // The start's backup and the exit save: one box each, naming every file.
+        QCOMPARE(skolko(run.dialogs(), run.path(QStringLiteral("nastr."))), 2);
+        QCOMPARE(skolko(run.dialogs(), run.path(QStringLiteral("danie.res: "))), 1);
+        QCOMPARE(skolko(run.dialogs(), run.path(QStringLiteral("danie.vn2: "))), 1);
         QVERIFY2(run.dialogs().last().contains(run.path(QStringLiteral("danie.vn2"))), qPrintable(run.dialogs().last()));
     }
 

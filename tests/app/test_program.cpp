@@ -2,6 +2,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 // Starts the real program offscreen with its boxes logged and answered.
 class TestProgram : public QObject {
@@ -17,6 +19,28 @@ class TestProgram : public QObject {
         e.insert(QStringLiteral("VESTLN_DIALOG_LOG"), log);
         e.insert(QStringLiteral("VESTLN_DIALOG_ANSWERS"), QStringLiteral("ok"));
         return e;
+    }
+
+    // True when a process holds a lock on the file. Read from /proc/locks: a probe
+    // that took the lock itself would, at the wrong moment, make the starting
+    // program see "another instance" and end.
+    static bool zablokirovan(const QString &path)
+    {
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return false;
+        QFile f(QStringLiteral("/proc/locks"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray id = QString::asprintf("%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                                                   (unsigned long long)st.st_ino).toLatin1();
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            // "1: FLOCK  ADVISORY  WRITE 4711 08:01:123456 0 EOF"
+            const QList<QByteArray> p = line.simplified().split(' ');
+            if (p.size() >= 6 && p.at(1) == "FLOCK" && p.at(5) == id)
+                return true;
+        }
+        return false;
     }
 
     static QString readAll(const QString &path)
@@ -35,10 +59,8 @@ private slots:
         first.setWorkingDirectory(work.path());
         first.start(QStringLiteral(VESTLN_EXE), {});
         QVERIFY(first.waitForStarted());
-        // Wait until the first one holds the lock: a lock probe with flock fails then.
-        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("flock"),
-                                     {QStringLiteral("-n"), runtime.filePath(QStringLiteral("vestln23edinstvennyizapusk")),
-                                      QStringLiteral("true")}) != 0, 60000);
+        // Wait until the first one holds the lock.
+        QTRY_VERIFY_WITH_TIMEOUT(zablokirovan(runtime.filePath(QStringLiteral("vestln23edinstvennyizapusk"))), 60000);
 
         QProcess second;
         second.setProcessEnvironment(env(runtime, log2));

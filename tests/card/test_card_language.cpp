@@ -21,6 +21,8 @@ private slots:
         QTest::addColumn<int>("nom");
         QTest::newRow("Russian") << 0;
         QTest::newRow("Ukrainian") << 1;
+        QTest::newRow("Uzbek") << 2;
+        QTest::newRow("Belarusian") << 3;
     }
     void captionsInEachLanguage()
     {

@@ -1,9 +1,16 @@
 #include "support_files.h"
 
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/field_dictionary.h"
+#include "core/language.h"
 #include "core/lzss.h"
+#include "core/settings_file.h"
 #include "platform/dialogs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <csignal>
@@ -57,6 +64,21 @@ void ZapisyvatOkna(QStringList &boxes)
         boxes << r.text.trimmed();
         return platform::Answer::Ok;
     });
+}
+
+QString NovayaPapkaProgrammy(const QString &koren, QStringList &boxes)
+{
+    const QString prog = koren + QStringLiteral("/t%1/").arg(QRandomGenerator::global()->generate());
+    QDir().mkpath(prog);
+    SbrosSostoyaniya();
+    SbrosNastroek();
+    UstTablicu(VstroennayaTablica(0));
+    ZapolnPolya();
+    PutProg = prog;
+    UstIstochnikVremeni([] { return 45366.5; });
+    boxes.clear();
+    ZapisyvatOkna(boxes);
+    return prog;
 }
 
 void wSpravkiSI(Writer &w, const AListSI &r)

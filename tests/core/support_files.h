@@ -25,6 +25,11 @@ void SMalymLimitomFaila(const std::function<void()> &f);
 // Every box's text, trimmed, goes to `boxes`; each is answered Ok.
 void ZapisyvatOkna(QStringList &boxes);
 
+// A fresh program folder of its own under `koren` (its path, with a trailing "/"), the
+// program state and settings reset, the Russian table and the field dictionary in place,
+// PutProg on the folder, the clock at 45366.5 and every box recorded into `boxes`.
+QString NovayaPapkaProgrammy(const QString &koren, QStringList &boxes);
+
 // ID_M, the ten reference IDs and PRIM.
 void wSpravkiSI(localfile::Writer &w, const AListSI &r);
 // The four numbers and ID_M_IZG.

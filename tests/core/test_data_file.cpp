@@ -345,22 +345,13 @@ class TestDataFile : public QObject {
 private slots:
     void init()
     {
-        prog_ = dir_.path() + QStringLiteral("/t%1/").arg(QRandomGenerator::global()->generate());
-        QDir().mkpath(prog_);
-        SbrosSostoyaniya();
-        SbrosNastroek();
-        UstTablicu(VstroennayaTablica(0));
-        ZapolnPolya();
-        PutProg = prog_;
+        prog_ = NovayaPapkaProgrammy(dir_.path(), boxes_);
         PutFiles = prog_ + QStringLiteral("files");
         ImyaComp = QStringLiteral("STANCIYA-1");
         Isp_zvuk = 0;
         DatObnovSI = 43005.0;
-        UstIstochnikVremeni([] { return 45366.5; });
-        boxes_.clear();
         spisok1_ = 0;
         combo_.clear();
-        ZapisyvatOkna(boxes_);
         danHooks() = DanHooks{};
         uiHooks().zapolnSpisok1 = [this](bool nazv) {
             QVERIFY(!nazv);

@@ -124,21 +124,12 @@ class TestFileGuard : public QObject {
 private slots:
     void init()
     {
-        prog_ = dir_.path() + QStringLiteral("/t%1/").arg(QRandomGenerator::global()->generate());
-        QDir().mkpath(prog_);
-        SbrosSostoyaniya();
-        SbrosNastroek();
-        UstTablicu(VstroennayaTablica(0));
-        ZapolnPolya();
-        PutProg = prog_;
+        prog_ = NovayaPapkaProgrammy(dir_.path(), boxes_);
         PutFiles = prog_ + QStringLiteral("files");
         TekPapka = prog_;
         ImyaComp = QStringLiteral("ST-1");
         Isp_zvuk = 0;
         IspParol = 0;
-        UstIstochnikVremeni([] { return 45366.5; });
-        boxes_.clear();
-        ZapisyvatOkna(boxes_);
         danHooks() = DanHooks{};
         NastrHooks &h = nastrHooks();
         h = NastrHooks{};
@@ -186,6 +177,109 @@ private slots:
         QVERIFY(RezervRazreshen(dan(), true));
     }
 
+    void mutationsThroughTheStartSaveRestartCycle()
+    {
+        // Truncations and byte flips of a good data file, each through two starts with
+        // their exit saves: a file that does not read whole is kept byte for byte and the
+        // backup still holds the register; one that reads is the register from then on.
+        registr();
+        start();
+        const QByteArray dobryi = ChitatFail(dan());
+        const QByteArray rezerv = ChitatFail(res());
+        QCOMPARE(imenaVFaile(res()).size(), 3);
+        QRandomGenerator rng(41);
+        std::vector<QByteArray> mutacii;
+        for (int k = 0; k < 12; ++k)
+            mutacii.push_back(dobryi.left(int(rng.bounded(qint64(dobryi.size())))));
+        for (int k = 0; k < 18; ++k) {
+            QByteArray m = dobryi;
+            m[int(rng.bounded(qint64(m.size())))] = char(rng.bounded(256));
+            mutacii.push_back(m);
+        }
+        int otkazov = 0;
+        for (const QByteArray &m : mutacii) {
+            PisatFail(dan(), m);
+            PisatFail(res(), rezerv);
+            for (const QString &f : QDir(prog_).entryList({QStringLiteral("*.bad*")}, QDir::Files))
+                QFile::remove(prog_ + f);
+            start();
+            const bool prochitan = !localfile::ZapisZapreshena(dan());
+            SohrVse(true);
+            start();
+            SohrVse(true);
+            if (prochitan) {
+                // Read whole: the backup is that register, as the data file now is.
+                QCOMPARE(imenaVFaile(res()), imenaVFaile(dan()));
+                continue;
+            }
+            ++otkazov;
+            QCOMPARE(ChitatFail(dan()), m);
+            QCOMPARE(ChitatFail(res()), rezerv);
+            QVERIFY(SpisSI.empty());
+        }
+        QVERIFY(otkazov > 20);
+    }
+
+    void settingsAndHistoryMutationsThroughTheCycle()
+    {
+        registr();
+        HranIstr = 1;
+        SpisSI[0]->Naim_SI = QStringLiteral("изменён");
+        SpisSI[0]->Izm = true;
+        start();
+        SpisSI[0]->Izm = true;
+        QVERIFY(SohrVse(true));                    // settings with history on, one state
+        const QByteArray nastr = ChitatFail(ini());
+        const QByteArray istoriya = ChitatFail(ist());
+        const QByteArray dannye = ChitatFail(dan());
+        QVERIFY(!istoriya.isEmpty());
+        QRandomGenerator rng(43);
+        auto mutaciya = [&rng](const QByteArray &b) {
+            QByteArray m = b;
+            if (rng.bounded(2))
+                return m.left(int(rng.bounded(qint64(m.size()))));
+            m[int(rng.bounded(qint64(m.size())))] = char(rng.bounded(256));
+            return m;
+        };
+        int otkazov = 0;
+        for (int k = 0; k < 12; ++k) {
+            // The settings: a file not read whole stays as it was through both exits.
+            const QByteArray m = mutaciya(nastr);
+            PisatFail(ini(), m);
+            QFile::remove(prog_ + QStringLiteral("nastr.res"));
+            // Only a start that lets the user in ends with a save, as in the program.
+            start();
+            const bool prochitan = !localfile::ZapisZapreshena(ini());
+            if (VhodRazreshen)
+                SohrVse(true);
+            start();
+            if (VhodRazreshen)
+                SohrVse(true);
+            if (!prochitan) {
+                ++otkazov;
+                QCOMPARE(ChitatFail(ini()), m);
+                QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("nastr.res")));
+            }
+        }
+        PisatFail(ini(), nastr);
+        PisatFail(dan(), dannye);
+        for (int k = 0; k < 12; ++k) {
+            // The history, read by a save that has a state to add: kept when not read whole.
+            const QByteArray m = mutaciya(istoriya);
+            PisatFail(ist(), m);
+            start();
+            QCOMPARE(SpisSI.size(), size_t(3));
+            SpisSI[1]->Naim_SI = QStringLiteral("снова %1").arg(k);
+            SpisSI[1]->Izm = true;
+            SohrVse(true);
+            if (localfile::ZapisZapreshena(ist())) {
+                ++otkazov;
+                QCOMPARE(ChitatFail(ist()), m);
+            }
+        }
+        QVERIFY(otkazov > 12);
+    }
+
     void anotherRegisterReplacesABarredFile()
     {
         // The user's way on: File > Open of another (good) file, then a save. The damaged
@@ -221,6 +315,27 @@ private slots:
         QVERIFY(SohrVse(true));
         QVERIFY(QFileInfo(dan() + QStringLiteral(".bad/inside")).isDir());
         QCOMPARE(imenaVFaile(dan()), imenaVFaile(drugoi));
+    }
+
+    void networkModeLeavesABarredLocalCopy()
+    {
+        // In network mode danie.vn2 is the local copy: one that could not be read stays as
+        // it is, while the server still gets the changes.
+        registr();
+        PisatFail(dan(), QByteArray(70, 'z'));
+        start();
+        RezhimBD = 2;
+        ZapuskGotov = true;
+        int naServer = 0;
+        danHooks().sohrVseBD = [&naServer] { ++naServer; };
+        SpisSI.push_back(NovayaKopiyaSI(pribor(0, QStringLiteral("новый"))));
+        FlagIzmen = true;
+        boxes_.clear();
+        QVERIFY(SohrVse(true));
+        QCOMPARE(naServer, 1);
+        QVERIFY(boxes_.isEmpty());
+        QCOMPARE(ChitatFail(dan()), QByteArray(70, 'z'));
+        QVERIFY(!QFileInfo::exists(res()));
     }
 
     void oversizedFilesAreRefusedBeforeReading()

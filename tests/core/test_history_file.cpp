@@ -130,16 +130,7 @@ class TestHistoryFile : public QObject {
 private slots:
     void init()
     {
-        prog_ = dir_.path() + QStringLiteral("/t%1/").arg(QRandomGenerator::global()->generate());
-        QDir().mkpath(prog_);
-        SbrosSostoyaniya();
-        SbrosNastroek();
-        UstTablicu(VstroennayaTablica(0));
-        ZapolnPolya();
-        PutProg = prog_;
-        UstIstochnikVremeni([] { return 45366.5; });
-        boxes_.clear();
-        ZapisyvatOkna(boxes_);
+        prog_ = NovayaPapkaProgrammy(dir_.path(), boxes_);
     }
     void cleanup()
     {

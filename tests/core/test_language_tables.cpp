@@ -19,6 +19,8 @@ struct Yazyk {
 const Yazyk kYazyki[] = {
     {0, "Russian ( Русский )"},
     {1, "Ukraine ( Український )"},
+    {2, "Uzbek ( Ўзбекча )"},
+    {3, "Belarus ( Беларуская )"},
 };
 
 int kolichestvo(const QString &s, QChar c) { return int(s.count(c)); }

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "mainwin/report_datasets.h"
 #include "mainwin/report_variables.h"
+#include "mainwin/schedules.h"
 
 #include <QtTest>
 
@@ -116,6 +117,22 @@ private slots:
         QCOMPARE(ZnachIzmer(z, QStringLiteral("N_PREDEL")).toString(), QStringLiteral("-"));
         QCOMPARE(ZnachIzmer(z, QStringLiteral("V_PREDEL")).toString(), QStringLiteral("100"));
         QVERIFY(!ZnachIzmer(z, QStringLiteral("POZ")).isValid());
+    }
+
+    // An instrument without ranges has no limits: the list report's range column stays
+    // empty, as in the main list (not "0 - 0").
+    void instrumentWithoutRangesHasNoLimits()
+    {
+        AListSI r;
+        QCOMPARE(ZnachSI(r, QStringLiteral("N_predel")).toString(), QString());
+        QCOMPARE(ZnachSI(r, QStringLiteral("V_predel")).toString(), QString());
+        AListGP g;
+        QCOMPARE(ZnachGP(g, QStringLiteral("N_PREDEL"), 0, 2026).toString(), QString());
+        r.Izmer.emplace_back();
+        r.Kol_Izmr = 1;
+        r.V_predel = 1.6;
+        QCOMPARE(ZnachSI(r, QStringLiteral("N_predel")).toString(), QStringLiteral("0"));
+        QCOMPARE(ZnachSI(r, QStringLiteral("V_predel")).toString(), QStringLiteral("1.6"));
     }
 
     void verificationRowFields()

@@ -31,7 +31,7 @@ private slots:
             QHash<QString, QString> t;
             QString e;
             QVERIFY2(parseEngineLanguageFile(engineLanguageFileText(ukr), t, &e), qPrintable(e));
-            QCOMPARE(t.size(), int(Txt::Pictures) + 1);
+            QCOMPARE(t.size(), int(Txt::DbfChars) + 1);
             setEngineLanguageFile(ukr ? QStringLiteral("Ukrainian.frc") : QStringLiteral("Russian.frc"));
             QCOMPARE(t.value(QStringLiteral("Print")), tr_(Txt::Print));
             QCOMPARE(t.value(QStringLiteral("Pictures")), tr_(Txt::Pictures));
@@ -93,7 +93,7 @@ private slots:
                 for (int k = 0; k < 4; ++k)
                     b[rng.bounded(b.size())] = char(rng.bounded(256));
             setEngineLanguageFile(write(QStringLiteral("Ukrainian.frc"), b));
-            for (int t = 0; t <= int(Txt::Pictures); ++t)
+            for (int t = 0; t <= int(Txt::DbfChars); ++t)
                 tr_(Txt(t));
         }
     }

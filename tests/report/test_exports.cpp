@@ -266,16 +266,29 @@ private slots:
         }
     }
 
+    // Every format proposes one name: the one the report's command gave, else the
+    // report's title; a report whose command names none keeps no name of another.
     void defaultExportNames()
     {
         for (int f = 0; f < ExportFormatCount; ++f) setExportFileName(ExportFormat(f), QStringLiteral("own"));
         UstImyaEksporta(QStringLiteral("Журнал событий"));
-        for (ExportFormat f : {ExportFormat::CSV, ExportFormat::Text, ExportFormat::DBF, ExportFormat::XLS, ExportFormat::RTF,
-                               ExportFormat::PDF, ExportFormat::JPEG, ExportFormat::HTML})
-            QCOMPARE(exportFileName(f), QStringLiteral("Журнал событий"));
-        for (ExportFormat f : {ExportFormat::DOCX, ExportFormat::XLSX, ExportFormat::PPTX, ExportFormat::XML})
-            QCOMPARE(exportFileName(f), QStringLiteral("own"));
+        for (int f = 0; f < ExportFormatCount; ++f) QCOMPARE(exportFileName(ExportFormat(f)), QStringLiteral("Журнал событий"));
         QCOMPARE(exportFilterName(ExportFormat::Text), QStringLiteral("frxSimpleTextExport1"));
+
+        ReportObject named(QStringLiteral("frxReport_Log"));
+        named.setVariable(QStringLiteral("NameList"), QStringLiteral("Журнал событий: 5/3"));
+        QVERIFY(named.prepare());
+        QCOMPARE(named.prepared().title, QStringLiteral("Журнал событий: 5/3"));
+        QCOMPARE(proposedFileName(named.prepared()), QStringLiteral("Журнал событий"));
+        QVERIFY(named.prepare());   // prepared again (page set-up): the name stays
+        QCOMPARE(proposedFileName(named.prepared()), QStringLiteral("Журнал событий"));
+
+        ReportObject card(QStringLiteral("frxReport_KartSI"));
+        QVERIFY(card.prepare());
+        QCOMPARE(proposedFileName(card.prepared()), QStringLiteral("Карточка средства измерения"));
+        ReportObject untitled(QStringLiteral("own/report"));
+        QVERIFY(untitled.prepare());
+        QCOMPARE(proposedFileName(untitled.prepared()), QStringLiteral("own_report"));
     }
 
     void failedExportKeepsOldFile()

@@ -3,10 +3,36 @@
 #include "report/render.h"
 #include "report/report.h"
 #include "report/texts.h"
+#include "platform/dialogs.h"
 #include "support_fixture.h"
+#include "support_register.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
+
+namespace {
+QSize shownPage(report::PreviewWindow &w)
+{
+    auto *l = qobject_cast<QLabel *>(w.findChild<QScrollArea *>()->widget());
+    return l->pixmap().size();
+}
+// Runs a format of the preview's export menu.
+void exportFromMenu(report::PreviewWindow &w, report::ExportFormat f)
+{
+    for (QToolButton *b : w.findChildren<QToolButton *>())
+        if (b->menu())
+            for (QAction *a : b->menu()->actions())
+                if (a->text() == report::exportTitle(f)) a->trigger();
+}
+} // namespace
 
 using namespace report;
 
@@ -58,6 +84,97 @@ private slots:
         QCOMPARE(w.currentPage(), w.pageCount() - 2);
         w.setZoom(2.0);
         QCOMPARE(w.zoom(), 2.0);
+    }
+
+    // The page fits the window by width (at first) or whole; a fixed zoom leaves fitting.
+    void previewFitsThePage()
+    {
+        Register reg(6);
+        auto r = reg.report(QStringLiteral("frxReport_SpisSI"));
+        QVERIFY(r->prepare());
+        PreviewWindow w(r.get());
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.fit(), PreviewWindow::Fit::Width);
+        const QSize room = w.findChild<QScrollArea *>()->viewport()->size();
+        QSize shown = shownPage(w);
+        QVERIFY2(shown.width() <= room.width() && shown.width() > room.width() * 0.9, qPrintable(QStringLiteral("%1 in %2").arg(shown.width()).arg(room.width())));
+        w.setFit(PreviewWindow::Fit::Page);
+        shown = shownPage(w);
+        QVERIFY(shown.height() <= w.findChild<QScrollArea *>()->viewport()->height());
+        QVERIFY(shown.width() <= room.width());
+        w.resize(600, 500);   // fitting follows the window
+        QTRY_VERIFY(shownPage(w).height() <= w.findChild<QScrollArea *>()->viewport()->height() && shownPage(w).height() < shown.height());
+        w.setZoom(1.0);
+        QCOMPARE(w.fit(), PreviewWindow::Fit::None);
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("zoomBox"))->currentText(), QStringLiteral("100%"));
+        QVERIFY(w.pageWarning().isEmpty());
+    }
+
+    // Turning the landscape list to portrait cuts columns off on paper: the preview says so.
+    void portraitPageThatDoesNotFitSaysSo()
+    {
+        Register reg(6);
+        auto r = reg.report(QStringLiteral("frxReport_SpisSI"));
+        QVERIFY(r->prepare());
+        PreviewWindow w(r.get());
+        QStringList boxes;
+        platform::setDialogHandler([&](const platform::BoxRequest &b) {
+            boxes << b.text;
+            return platform::Answer::Ok;
+        });
+        QTimer::singleShot(0, [] {
+            QWidget *d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            d->findChild<QComboBox *>()->setCurrentIndex(0);   // portrait
+            qobject_cast<QDialog *>(d)->accept();
+        });
+        w.findChild<QAction *>(QStringLiteral("btnPageSetup"))->trigger();
+        platform::setDialogHandler({});
+        QVERIFY(!r->tmpl().pages[0].landscape);
+        QVERIFY2(w.pageWarning().contains(QStringLiteral("87 мм")), qPrintable(w.pageWarning()));   // content to 287 mm, the margin at 200 mm
+        QVERIFY(w.findChild<QLabel *>(QStringLiteral("pageWarning"))->isVisibleTo(&w));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0], w.pageWarning());
+    }
+
+    // Every format proposes the same name: the report's title when its command gave none,
+    // the command's name otherwise; what a format could not keep is said after the export.
+    void exportsProposeOneName()
+    {
+        QTemporaryDir dir;
+        Register reg(2);
+        QStringList proposed, boxes;
+        platform::setSaveFileHandler([&](const platform::SaveFileRequest &req, QString *path) {
+            proposed << req.folder;
+            *path = dir.filePath(req.folder);
+            return true;
+        });
+        platform::setDialogHandler([&](const platform::BoxRequest &b) {
+            boxes << b.caption + QLatin1Char('|') + b.text;
+            return platform::Answer::Ok;
+        });
+        {
+            auto card = reg.report(QStringLiteral("frxReport_KartSI"));
+            QVERIFY(card->prepare());
+            PreviewWindow w(card.get());
+            for (ExportFormat f : {ExportFormat::DOCX, ExportFormat::PDF, ExportFormat::XLSX, ExportFormat::DBF}) exportFromMenu(w, f);
+        }
+        UstImyaEksporta(QStringLiteral("Список средств измерения"));
+        {
+            auto list = reg.report(QStringLiteral("frxReport_SpisSI"));
+            QVERIFY(list->prepare());
+            PreviewWindow w(list.get());
+            for (ExportFormat f : {ExportFormat::XML, ExportFormat::RTF}) exportFromMenu(w, f);
+        }
+        platform::setSaveFileHandler({});
+        platform::setDialogHandler({});
+        QCOMPARE(proposed, (QStringList{"Карточка средства измерения.docx", "Карточка средства измерения.pdf", "Карточка средства измерения.xlsx",
+                                        "Карточка средства измерения.dbf", "Список средств измерения.xml", "Список средств измерения.rtf"}));
+        for (const QString &f : proposed) QVERIFY2(QFileInfo(dir.filePath(f)).size() > 0, qPrintable(f));
+        QCOMPARE(boxes.size(), 1);   // the card's DBF: the note cut and "ҳ" lost
+        QVERIFY2(boxes[0].startsWith(tr_(Txt::ExportNotes)) && boxes[0].contains(QStringLiteral("ҳ")), qPrintable(boxes[0]));
     }
 
     void outputFallsBackToPreviewOnPrintError()

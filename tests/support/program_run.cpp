@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 #include <sys/stat.h>
@@ -153,6 +154,9 @@ bool ProgramRun::writeSettings(const std::function<void()> &adjust)
 
 bool ProgramRun::writeLanguage(int number)
 {
+    // The laid-out file is a hard link into the build's program folder: a new file of
+    // its own, never a write through the link.
+    QFile::remove(path(QStringLiteral("yazik.txt")));
     QFile f(path(QStringLiteral("yazik.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -165,22 +169,37 @@ bool ProgramRun::startDisplay()
 {
     if (m_xvfb.state() == QProcess::Running && !m_display.isEmpty())
         return true;
-    // -displayfd lets the server pick a free display: no race between parallel tests.
+    // A random display well above the low numbers: -displayfd alone takes the lowest
+    // free one, which a server of another test may just be leaving (its exit removes
+    // the socket file of the same number, taking the new server's display with it).
+    // A number in use makes Xvfb exit at once: try another.
     const QString fdFile = root() + QStringLiteral("/display");
-    QFile::remove(fdFile);
-    m_xvfb.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null"),
-                  QStringLiteral("sh"), fdFile});
-    if (!m_xvfb.waitForStarted(10000)) {
-        m_error = QStringLiteral("Xvfb did not start");
-        return false;
+    QString n;
+    for (int attempt = 0; attempt < 20 && n.isEmpty(); ++attempt) {
+        QFile::remove(fdFile);
+        const int nomer = 200 + int(QRandomGenerator::global()->bounded(30000));
+        m_xvfb.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec Xvfb :%1 -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null")
+                          .arg(nomer),
+                      QStringLiteral("sh"), fdFile});
+        if (!m_xvfb.waitForStarted(10000)) {
+            m_error = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        waitUntil([&] {
+            return !readFile(fdFile).trimmed().isEmpty() || m_xvfb.state() != QProcess::Running;
+        }, 20000);
+        n = readFile(fdFile).trimmed();
+        if (m_xvfb.state() != QProcess::Running) {
+            n.clear();
+            m_xvfb.waitForFinished(1000);
+        } else if (n.isEmpty()) {
+            m_xvfb.kill();
+            m_xvfb.waitForFinished(5000);
+        }
     }
-    const bool up = waitUntil([&] {
-        return !readFile(fdFile).trimmed().isEmpty() || m_xvfb.state() != QProcess::Running;
-    }, 20000);
-    const QString n = readFile(fdFile).trimmed();
-    if (!up || n.isEmpty()) {
+    if (n.isEmpty()) {
         m_error = QStringLiteral("Xvfb gave no display");
         return false;
     }
