@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -28,6 +29,7 @@ struct ZapisFaila::Dannye {
     std::function<void()> priZavershenii;
     PotokSzhatiya potok{localfile::kUroven};
     std::atomic<qint64> prinyato{0};
+    qint64 obrabotano = 0;    // bytes the compressor has taken (under m)
 
     mutable std::mutex m;
     std::condition_variable cv;
@@ -59,8 +61,15 @@ void ZapisFaila::Dannye::rabota()
                 kusok = std::move(ochered.front());
                 ochered.pop_front();
             }
-            for (qsizetype i = 0; i < kusok.size(); i += kSrez)
-                potok.dobavit(kusok.constData() + i, std::min(kSrez, kusok.size() - i));
+            for (qsizetype i = 0; i < kusok.size(); i += kSrez) {
+                const qsizetype n = std::min(kSrez, kusok.size() - i);
+                potok.dobavit(kusok.constData() + i, n);
+                {
+                    std::lock_guard<std::mutex> l(m);
+                    obrabotano += n;
+                }
+                cv.notify_all();
+            }
         }
         bool otmeneno;
         {
@@ -106,8 +115,10 @@ ZapisFaila::~ZapisFaila()
 {
     {
         std::lock_guard<std::mutex> l(d_->m);
-        if (!d_->konec)
+        if (!d_->konec) {
             d_->otmena = true;
+            d_->ochered.clear();   // nothing is written: the rest need not be compressed
+        }
         d_->konec = true;
     }
     d_->cv.notify_all();
@@ -154,6 +165,14 @@ bool ZapisFaila::dozhdatsya(QString *prichina)
     if (prichina)
         *prichina = d_->prichina;
     return d_->ok;
+}
+
+bool ZapisFaila::dozhdatsyaOtstavaniya(qint64 dopusk, int ms)
+{
+    std::unique_lock<std::mutex> l(d_->m);
+    return d_->cv.wait_for(l, std::chrono::milliseconds(ms), [this, dopusk] {
+        return d_->gotovo || d_->prinyato.load() - d_->obrabotano <= dopusk;
+    });
 }
 
 qint64 ZapisFaila::prinyato() const

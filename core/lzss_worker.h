@@ -28,6 +28,10 @@ public:
     void priZavershenii(std::function<void()> f);
 
     bool gotovo() const;
+    // Waits at most ms for the compressor to come within `dopusk` bytes of what was handed
+    // over (or for the job to end); true when it did. Keeps a fast producer from running
+    // far ahead, so that its progress is the compressor's.
+    bool dozhdatsyaOtstavaniya(qint64 dopusk, int ms);
     // Blocks until the job has ended: true when the file is written, else false and the
     // reason in words.
     bool dozhdatsya(QString *prichina = nullptr);
