@@ -105,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartupBackup)
+QTEST_GUILESS_MAIN(TestStartupBackup)
 #include "test_startup_backup.moc"
