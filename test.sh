@@ -9,6 +9,8 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTLN_SANITIZE=ON \
       -DVESTLN_CORE_ONLY=ON "${launcher[@]}" >/dev/null
+source scripts/autogen-fresh.sh
+autogen_fresh build-asan
 cmake --build build-asan -j"${VESTLN_JOBS:-$(nproc)}"
 
 source scripts/peers.sh

@@ -1,6 +1,7 @@
 #include "admin/eventlog_logic.h"
 
 #include "admin/admin_state.h"
+#include "core/action_log.h"
 #include "core/clock.h"
 #include "core/cp1251.h"
 #include "core/language.h"
@@ -20,22 +21,12 @@ std::vector<ZapisLogIni> RazobratLogIni(const QByteArray &b)
         p += 4;
         return v;
     };
-    auto imya = [&](QString *s) {
-        if (!est(4))
-            return false;
-        const qint32 n = i32();
-        if (n < 1 || n > 256 || !est(n) || uchar(b[p]) + 1 != n)
-            return false;
-        *s = IzCp1251(b.mid(p + 1, n - 1));
-        p += n;
-        return true;
-    };
     while (est(8)) {
         ZapisLogIni r;
         r.nachalo = p;
         r.z.vremya = qFromLittleEndian<double>(b.constData() + p);
         p += 8;
-        if (!imya(&r.z.comp) || !imya(&r.z.polz) || !est(4))
+        if (!ChitatImyaLoga(b, p, &r.z.comp) || !ChitatImyaLoga(b, p, &r.z.polz) || !est(4))
             break;
         r.z.kod = i32();
         r.dlina = p - r.nachalo;

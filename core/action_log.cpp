@@ -76,6 +76,19 @@ qint64 MaxRazmerLoga()
     return qint64(64) << 20;
 }
 
+bool ChitatImyaLoga(const QByteArray &b, qsizetype &p, QString *s)
+{
+    if (p < 0 || p + 4 > b.size())
+        return false;
+    const qint32 n = qFromLittleEndian<qint32>(b.constData() + p);
+    // A short string of at most 255 bytes, its length byte first, within the bytes.
+    if (n < 1 || n > 256 || p + 4 + n > b.size() || uchar(b[p + 4]) + 1 != n)
+        return false;
+    *s = IzCp1251(b.mid(p + 5, n - 1));
+    p += 4 + n;
+    return true;
+}
+
 namespace {
 
 // A record that starts at p and ends within the bytes, with plausible values; its end in *konec.
@@ -87,19 +100,6 @@ bool Zapis(const QByteArray &b, qsizetype p, ZapisSobytiya *z, qsizetype *konec)
         p += 4;
         return v;
     };
-    auto imya = [&](QString *s) {
-        if (!est(4))
-            return false;
-        const qint32 n = i32();
-        if (n < 1 || n > 256 || !est(n))
-            return false;
-        const int len = uchar(b[p]);
-        if (len + 1 != n)
-            return false;
-        *s = IzCp1251(b.mid(p + 1, len));
-        p += n;
-        return true;
-    };
     if (!est(8))
         return false;
     z->vremya = qFromLittleEndian<double>(b.constData() + p);
@@ -107,7 +107,7 @@ bool Zapis(const QByteArray &b, qsizetype p, ZapisSobytiya *z, qsizetype *konec)
     // Day numbers of the years 1900 to 9999; event codes are small.
     if (!std::isfinite(z->vremya) || z->vremya < 1 || z->vremya > 2958466)
         return false;
-    if (!imya(&z->comp) || !imya(&z->polz) || !est(4))
+    if (!ChitatImyaLoga(b, p, &z->comp) || !ChitatImyaLoga(b, p, &z->polz) || !est(4))
         return false;
     z->kod = i32();
     if (z->kod < 0 || z->kod > 999)

@@ -32,5 +32,9 @@ qint64 MaxRazmerLoga();
 // one and goes on (and says where, in `itog`); a torn last record ends the reading.
 std::vector<ZapisSobytiya> ChitatLog(const QString &path, ItogChteniyaLoga *itog = nullptr);
 
+// One name of a record (the computer's or the user's) at p: its 4-byte size, then the
+// length byte and the text. False, and nothing reliable in p, when it does not fit.
+bool ChitatImyaLoga(const QByteArray &b, qsizetype &p, QString *s);
+
 // The bytes of one record, as ZapisLog appends them.
 QByteArray ZapisLogBaity(const ZapisSobytiya &z);

@@ -44,16 +44,6 @@ QByteArray zapisLoga(double t, const QString &comp, const QString &polz, int kod
     return ZapisLogBaity({t, comp, polz, kod});
 }
 
-void spr(int kind, int id, const QString &name)
-{
-    auto e = std::make_unique<AListSpr>();
-    e->tip = uint8_t(kind);
-    e->ID = id;
-    e->NAME = name;
-    SpisSpr.push_back(std::move(e));
-    PoslIDSpr = std::max(PoslIDSpr, id);
-}
-
 AListSI &instrument(int id)
 {
     auto r = std::make_unique<AListSI>();
@@ -77,21 +67,8 @@ class TestAdminLocal : public QObject {
     bool autosaveOn = true;
 
     // Chooses a kind in the reference tab as the user does.
-    void chooseKind(TAForm5 &f, const QString &caption)
-    {
-        QTRY_VERIFY(f.ComboBox_TipSpr->count() > 0);
-        const int i = f.ComboBox_TipSpr->findText(caption);
-        QVERIFY(i >= 0);
-        f.ComboBox_TipSpr->setCurrentIndex(i);
-        f.ComboBox_TipSprChange();
-    }
-    QStringList names() const
-    {
-        QStringList l;
-        for (const auto &e : SpisSprAdm)
-            l << e->NAME;
-        return l;
-    }
+    void chooseKind(TAForm5 &f, const QString &caption) { VybratVid(f, caption); }
+    QStringList names() const { return ImenaVkladki(); }
 
 private slots:
     void init()

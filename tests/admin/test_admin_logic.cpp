@@ -8,6 +8,7 @@
 #include "admin/priority_logic.h"
 #include "admin/references_logic.h"
 #include "admin/structure_logic.h"
+#include "admin/support_admin.h"
 #include "core/action_log.h"
 #include "core/admin_params.h"
 #include "core/app_state.h"
@@ -42,15 +43,6 @@ std::unique_ptr<AListSI> si(int id, int datPov = 0, double datIzm = 0)
     r->DAT_POV = datPov;
     r->DAT_IZM = datIzm;
     return r;
-}
-
-void spr(int kind, int id, const QString &name)
-{
-    auto e = std::make_unique<AListSpr>();
-    e->tip = uint8_t(kind);
-    e->ID = id;
-    e->NAME = name;
-    SpisSpr.push_back(std::move(e));
 }
 
 } // namespace

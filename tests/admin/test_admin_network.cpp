@@ -89,17 +89,9 @@ class TestAdminNetwork : public QObject {
     {
         const AListDan *d = PolePoTipu(uint8_t(kind));
         QVERIFY(d);
-        QTRY_VERIFY(f.ComboBox_TipSpr->count() > 0);
-        f.ComboBox_TipSpr->setCurrentIndex(f.ComboBox_TipSpr->findText(d->Name));
-        f.ComboBox_TipSprChange();
+        VybratVid(f, d->Name);
     }
-    QStringList names() const
-    {
-        QStringList l;
-        for (const auto &e : SpisSprAdm)
-            l << e->NAME;
-        return l;
-    }
+    QStringList names() const { return ImenaVkladki(); }
 
 private slots:
     void initTestCase()

@@ -1,25 +1,15 @@
+#include "support/program_run.h"
+
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-// Starts the real program offscreen with its boxes logged and answered.
+using progtest::ProgramRun;
+
+// The single-instance rule of the real program, started offscreen.
 class TestProgram : public QObject {
     Q_OBJECT
-
-    QProcessEnvironment env(const QTemporaryDir &runtime, const QString &log)
-    {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path() + QStringLiteral("/config"));
-        e.insert(QStringLiteral("XDG_DATA_HOME"), runtime.path() + QStringLiteral("/data"));
-        e.insert(QStringLiteral("VESTLN_DIALOG_LOG"), log);
-        e.insert(QStringLiteral("VESTLN_DIALOG_ANSWERS"), QStringLiteral("ok"));
-        return e;
-    }
 
     // True when a process holds a lock on the file. Read from /proc/locks: a probe
     // that took the lock itself would, at the wrong moment, make the starting
@@ -43,48 +33,34 @@ class TestProgram : public QObject {
         return false;
     }
 
-    static QString readAll(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
 private slots:
     void secondStartOfSameUserEndsWithMessage()
     {
-        QTemporaryDir runtime, work;
-        const QString log1 = runtime.filePath(QStringLiteral("log1")), log2 = runtime.filePath(QStringLiteral("log2"));
-        QProcess first;
-        first.setProcessEnvironment(env(runtime, log1));
-        first.setWorkingDirectory(work.path());
-        first.start(QStringLiteral(VESTLN_EXE), {});
-        QVERIFY(first.waitForStarted());
-        // Wait until the first one holds the lock.
-        QTRY_VERIFY_WITH_TIMEOUT(zablokirovan(runtime.filePath(QStringLiteral("vestln23edinstvennyizapusk"))), 60000);
+        // Each start has a program folder of its own; the lock is the user's, so the
+        // second start shares the first one's runtime folder.
+        ProgramRun first, second, third;
+        QVERIFY2(first.isValid() && second.isValid() && third.isValid(), qPrintable(first.errorText()));
+        for (ProgramRun *r : {&first, &second, &third})
+            r->setAnswers({QStringLiteral("ok")});
+        const QString rt = first.root() + QStringLiteral("/rt");
+        second.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), rt);
 
-        QProcess second;
-        second.setProcessEnvironment(env(runtime, log2));
-        second.setWorkingDirectory(work.path());
-        second.start(QStringLiteral(VESTLN_EXE), {});
-        QVERIFY(second.waitForFinished(20000));
+        QVERIFY2(first.start({}, ProgramRun::Display::Offscreen), qPrintable(first.errorText()));
+        QTRY_VERIFY_WITH_TIMEOUT(zablokirovan(rt + QStringLiteral("/vestln23edinstvennyizapusk")), 60000);
+
+        QVERIFY(second.start({}, ProgramRun::Display::Offscreen));
+        QVERIFY(second.waitForExit(20000));
         QCOMPARE(second.exitCode(), 0);
         const QString pad(15, QLatin1Char(' '));
-        QVERIFY2(readAll(log2).contains(pad + QStringLiteral("Программа уже запущена") + pad + QLatin1Char('\r')),
-                 qPrintable(readAll(log2)));
-        QCOMPARE(first.state(), QProcess::Running);   // the first one is untouched
+        const QString boxes = second.dialogs().join(QLatin1Char('\n'));
+        QVERIFY2(boxes.contains(pad + QStringLiteral("Программа уже запущена") + pad + QLatin1Char('\r')),
+                 qPrintable(boxes));
+        QVERIFY(first.running());   // the first one is untouched
 
         // Another user's session (its own runtime folder) runs.
-        QTemporaryDir other;
-        QProcess third;
-        third.setProcessEnvironment(env(other, other.filePath(QStringLiteral("log3"))));
-        third.setWorkingDirectory(work.path());
-        third.start(QStringLiteral(VESTLN_EXE), {});
-        QVERIFY(third.waitForStarted());
-        QVERIFY(!third.waitForFinished(1500));
-        third.terminate();
-        QVERIFY(third.waitForFinished(10000));
-        first.terminate();
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(third.start({}, ProgramRun::Display::Offscreen));
+        QTRY_VERIFY_WITH_TIMEOUT(zablokirovan(third.root() + QStringLiteral("/rt/vestln23edinstvennyizapusk")), 60000);
+        QVERIFY(third.running());
     }
 };
 

@@ -30,12 +30,14 @@ bool isRuntimeFile(const QString &name)
     return names.contains(name) || name.startsWith(QLatin1Char('.')) || name.endsWith(QStringLiteral(".bad"));
 }
 
-// A hard link where the file system allows it (the executable is large), else a copy.
-bool linkOrCopy(const QString &from, const QString &to)
+// The executable (large, never written) as a hard link where the file system allows
+// it; every other file as a copy, so that a test or the program writing a file of its
+// folder in place never changes the built program folder through the link.
+bool linkOrCopy(const QFileInfo &from, const QString &to)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (from.isExecutable() && ::link(QFile::encodeName(from.filePath()).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    return QFile::copy(from, to);
+    return QFile::copy(from.filePath(), to);
 }
 
 bool copyTree(const QString &from, const QString &to, bool top)
@@ -48,7 +50,7 @@ bool copyTree(const QString &from, const QString &to, bool top)
         if (top && isRuntimeFile(fi.fileName()))
             continue;
         const QString target = to + QLatin1Char('/') + fi.fileName();
-        if (fi.isDir() ? !copyTree(fi.filePath(), target, false) : !linkOrCopy(fi.filePath(), target))
+        if (fi.isDir() ? !copyTree(fi.filePath(), target, false) : !linkOrCopy(fi, target))
             return false;
     }
     return true;
@@ -118,6 +120,16 @@ bool ProgramRun::layOut()
         m_error = QStringLiteral("cannot copy the program folder into ") + progDir();
         return false;
     }
+    // The first-start files as shipped: the built folder's copies may carry what a
+    // user (or an earlier test) chose there.
+    for (const QFileInfo &fi : QDir(QStringLiteral(VESTLN_FIRST_START_DIR)).entryInfoList(QDir::Files)) {
+        const QString target = progDir() + QLatin1Char('/') + fi.fileName();
+        QFile::remove(target);
+        if (!QFile::copy(fi.filePath(), target)) {
+            m_error = QStringLiteral("cannot copy ") + fi.filePath();
+            return false;
+        }
+    }
     for (const char *d : {"rt", "cfg", "data", "home", "cache"})
         QDir().mkpath(root() + QLatin1Char('/') + QLatin1String(d));
     QFile::setPermissions(root() + QStringLiteral("/rt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -154,8 +166,7 @@ bool ProgramRun::writeSettings(const std::function<void()> &adjust)
 
 bool ProgramRun::writeLanguage(int number)
 {
-    // The laid-out file is a hard link into the build's program folder: a new file of
-    // its own, never a write through the link.
+    // A new file: never written through a link into another folder.
     QFile::remove(path(QStringLiteral("yazik.txt")));
     QFile f(path(QStringLiteral("yazik.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -169,10 +180,10 @@ bool ProgramRun::startDisplay()
 {
     if (m_xvfb.state() == QProcess::Running && !m_display.isEmpty())
         return true;
-    // A random display well above the low numbers: -displayfd alone takes the lowest
-    // free one, which a server of another test may just be leaving (its exit removes
-    // the socket file of the same number, taking the new server's display with it).
-    // A number in use makes Xvfb exit at once: try another.
+    // A random display well above the low numbers where the servers of parallel tests
+    // come and go (-displayfd alone takes the lowest free one). A number in use makes
+    // Xvfb exit at once: try another. No reset when the last
+    // client leaves: a program started again during the reset cannot connect.
     const QString fdFile = root() + QStringLiteral("/display");
     QString n;
     for (int attempt = 0; attempt < 20 && n.isEmpty(); ++attempt) {
@@ -180,7 +191,7 @@ bool ProgramRun::startDisplay()
         const int nomer = 200 + int(QRandomGenerator::global()->bounded(30000));
         m_xvfb.start(QStringLiteral("sh"),
                      {QStringLiteral("-c"),
-                      QStringLiteral("exec Xvfb :%1 -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null")
+                      QStringLiteral("exec Xvfb :%1 -displayfd 3 -noreset -screen 0 1600x1000x24 -nolisten tcp 3>\"$1\" 2>/dev/null")
                           .arg(nomer),
                       QStringLiteral("sh"), fdFile});
         if (!m_xvfb.waitForStarted(10000)) {
