@@ -413,7 +413,8 @@ QString KodYazykaQt(int nomYaz, int skinTeksty)
 
 platform::ButtonTexts KnopkiYazyka()
 {
-    const int nabor = SkinTeksty == kSkinTekstySvoi ? kSkinTekstyRus : SkinTeksty;
+    // The skin pack's own set (Uzbek) still gets Uzbek buttons, not English ones.
+    const int nabor = SkinTeksty;
     auto skin = [nabor](const char *key) { return platform::skinText(nabor, QString::fromLatin1(key)); };
     auto tekst = [](int n, int maks, const QString &inache) {
         const QString t = TekstYaz(n);
@@ -443,7 +444,9 @@ void ZagrYazik()
 {
     try {
         QString f = PutYazFaila(FailYaz, PutProg);
-        if (!f.isEmpty() && !QFileInfo(f).isFile()) {
+        // A name with a zero character (the installer's binary yazik.txt read as
+        // text) names no file; Qt would complain of a broken name if asked.
+        if (!f.isEmpty() && (f.contains(QChar(0)) || !QFileInfo(f).isFile())) {
             f.clear();
             FailYaz.clear();
         }

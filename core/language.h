@@ -21,7 +21,7 @@ extern std::array<QString, 13> MesPredl;   // prepositional
 extern std::array<QString, 8> DniNedeli;   // weekday names, [1..7], Monday first
 
 // Which string set the skin pack's dialogs use: the language number of the set,
-// or kSkinTekstySvoi for the pack's own (English) texts.
+// or kSkinTekstySvoi for the pack's own set (Uzbek: its buttons get Uzbek words).
 inline constexpr int kSkinTekstyRus = 0;
 inline constexpr int kSkinTekstyUkr = 1;
 inline constexpr int kSkinTekstySvoi = 2;

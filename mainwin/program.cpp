@@ -1,9 +1,11 @@
 #include "mainwin/program.h"
 
 #include "core/app_state.h"
+#include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/lzss_worker.h"
 #include "core/startup_logic.h"
+#include "mainwin/lists.h"
 #include "mainwin/main_window.h"
 #include "mainwin/pending.h"
 #include "mainwin/splash.h"
@@ -12,6 +14,19 @@
 
 #include <QApplication>
 #include <memory>
+
+void YazykUstanovshika(TAForm1 *w, const QString &put)
+{
+    const qint64 n = ChitatYazikChislo(put);
+    if (n < 0 || n > 5)
+        return;
+    NomYaz = int(n);
+    ZagrYazik();
+    // The column titles are texts of the table too: without this they would stay
+    // in the language of the first load.
+    NazvKolonok();
+    UstKolonki(w);
+}
 
 int ZapuskProgrammy(int argc, char **argv)
 {
@@ -42,11 +57,7 @@ int ZapuskProgrammy(int argc, char **argv)
     if (okno->ZavershitPosleSozdaniya())
         return 0;
 
-    const qint64 n = ChitatYazikChislo(QStringLiteral("yazik.txt"));   // B.5
-    if (n >= 0 && n <= 5) {
-        NomYaz = int(n);
-        ZagrYazik();
-    }
+    YazykUstanovshika(okno.get(), QStringLiteral("yazik.txt"));         // B.5
     okno->show();
     return app.exec();                                            // B.6
 }

@@ -41,14 +41,15 @@ void OtkrNastr()
             UstSkin(skin);
         return;
     }
-    if (YazIzm) {
+    const bool yazykIzmenen = YazIzm;
+    if (yazykIzmenen) {
         SohrYazik();
         ZagrYazik();
         NazvKolonok();
     }
     w->UstTaimery();
     NomSkin = uint8_t(platform::currentSkin());
-    if (KolonkaVirov)
+    if (KolonkaVirov || yazykIzmenen)   // new column titles with a new language
         UstKolonki(w);
     PrimenPrava();
     w->ListView1->viewport()->update();

@@ -30,6 +30,13 @@ const SkinText kSkinTexts[] = {
     {1, "FILE_NAME", "Ім'я файлу:"},   {1, "FILE_TYPE", "Тип файлів:"},
     {1, "FILE_LOOKIN", "Тека:"},
 
+    // Uzbek (Cyrillic): no skin set of its own and no Qt translation.
+    {2, "MSG_BTN_YES", "&Ҳа"},         {2, "MSG_BTN_NO", "&Йўқ"},
+    {2, "MSG_BTN_OK", "OK"},           {2, "MSG_BTN_CANCEL", "Бекор қилиш"},
+    {2, "FILE_OPEN", "&Очиш"},         {2, "FILE_SAVE", "&Сақлаш"},
+    {2, "FILE_NAME", "Файл номи:"},    {2, "FILE_TYPE", "Файл тури:"},
+    {2, "FILE_LOOKIN", "Жилд:"},
+
     {3, "MSG_BTN_YES", "&Так"},        {3, "MSG_BTN_NO", "&Не"},
     {3, "MSG_BTN_OK", "OK"},           {3, "MSG_BTN_CANCEL", "Адмена"},
     {3, "FILE_OPEN", "&Адкрыць"},      {3, "FILE_SAVE", "&Захаваць"},

@@ -55,7 +55,7 @@ ROWS = [
 ]
 
 
-def write(path):
+def write(path, rows=ROWS):
     import xlwt
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("СИ")
@@ -64,7 +64,7 @@ def write(path):
     for c, title in enumerate(HEADER):
         sheet.write(0, c, title, bold)
         sheet.col(c).width = 256 * max(12, min(40, len(title) + 2))
-    for r, row in enumerate(ROWS, start=1):
+    for r, row in enumerate(rows, start=1):
         for c, v in enumerate(row):
             if v is None:
                 continue

@@ -57,6 +57,8 @@ private slots:
         QVERIFY2(box.startsWith(t.at(19) + QLatin1Char('\n')), qPrintable(box));
         QVERIFY2(box.contains(QStringLiteral("zzz")), qPrintable(box));
         run.terminate();
+        // The binary yazik.txt read as text leaves no file name for Qt to refuse.
+        QVERIFY2(!run.output().contains(QStringLiteral("filename passed")), qPrintable(run.output()));
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -436,6 +437,13 @@ private slots:
         ZagrYazik();
         QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
         QVERIFY(FailYaz.isEmpty());
+        // The installer's four zero bytes read as the text form's file line: no file,
+        // dropped without Qt refusing a broken name.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("filename")));
+        FailYaz = QString(4, QChar(0));
+        ZagrYazik();
+        QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
+        QVERIFY(FailYaz.isEmpty());
 
         writeFile(prog() + "five.lng", lngBytes(testTable()));
         NomYaz = 5;
@@ -527,8 +535,8 @@ private slots:
 
     void buttonsFollowTheTable()
     {
-        // Yes/No/OK from the skin set of the language (Russian words where the language
-        // has no set of its own); Cancel, Save and the file-name label from the table.
+        // Yes/No/OK from the skin set of the language (Uzbek words for the pack's own
+        // set of Uzbek); Cancel, Save and the file-name label from the table.
         ZagrYazik();
         platform::ButtonTexts k = platform::buttonTexts();
         QCOMPARE(k.yes, QStringLiteral("&Да"));
@@ -540,7 +548,7 @@ private slots:
 
         writeFile(prog() + "t.lng", lngBytes(testTable()));
         struct Case { int nom; const char *yes; };
-        const Case cases[] = {{0, "&Да"}, {1, "&Так"}, {2, "&Да"}, {3, "&Так"}};
+        const Case cases[] = {{0, "&Да"}, {1, "&Так"}, {2, "&Ҳа"}, {3, "&Так"}};
         for (const Case &c : cases) {
             NomYaz = c.nom;
             FailYaz = QStringLiteral("t.lng");

@@ -3,6 +3,9 @@
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "mainwin/lists.h"
+#include "mainwin/main_window.h"
+#include "mainwin/program.h"
 #include "platform/dialogs.h"
 #include "platform/ui_language.h"
 
@@ -13,6 +16,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -136,15 +140,41 @@ private slots:
             FailYaz = QStringLiteral("t.lng");
             ZagrYazik();
             QCOMPARE(qtTranslationCode(), QString());
-            const QStringList yesNo = n == 3 ? QStringList{"&Не", "&Так"} : QStringList{"&Да", "&Нет"};
+            const QStringList yesNo = n == 3 ? QStringList{"&Не", "&Так"} : QStringList{"&Йўқ", "&Ҳа"};
             QCOMPARE(buttonsOfNextBox(Buttons::YesNo), yesNo);
             QCOMPARE(qtButton(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
             const FileDialogTexts o = textsOfNextFileDialog(false);
             QCOMPARE(o.reject, QStringLiteral("T122"));
             QCOMPARE(o.fileName, QStringLiteral("T129:"));
-            QCOMPARE(o.accept, n == 3 ? QStringLiteral("&Адкрыць") : QStringLiteral("&Открыть"));
+            QCOMPARE(o.accept, n == 3 ? QStringLiteral("&Адкрыць") : QStringLiteral("&Очиш"));
             QCOMPARE(textsOfNextFileDialog(true).accept, QStringLiteral("T12"));
         }
+    }
+
+    void installerLanguageRetitlesTheColumns()
+    {
+        // yazik.txt of the installer (4 bytes) after the Russian start: the column titles
+        // follow the new table like every other caption.
+        NomYaz = 0;
+        ZagrYazik();
+        NazvKolonok();
+        TAForm1 w;
+        UstKolonki(&w);
+        auto title = [&w](int col) {
+            return w.ListView1->model()->headerData(col, Qt::Horizontal).toString();
+        };
+        QCOMPARE(title(1), QStringLiteral("Наименование СИ"));
+        const QString put = dir.filePath(QStringLiteral("yazik.txt"));
+        QFile f(put);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x01\0\0\0", 4));
+        f.close();
+        YazykUstanovshika(&w, put);
+        QCOMPARE(NomYaz, 1);
+        const QStringList ukr = VstroennayaTablica(1);
+        QCOMPARE(TekstYaz(72), ukr.at(72));
+        QCOMPARE(title(1), ukr.at(72));
+        QCOMPARE(w.ListView2->model()->headerData(1, Qt::Horizontal).toString(), ukr.at(72));
     }
 };
 

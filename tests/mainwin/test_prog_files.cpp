@@ -71,6 +71,34 @@ private slots:
         }
     }
 
+    void helpIsOneFileWithItsScreenshots()
+    {
+        // The source names its screenshots; each is in the repository.
+        const QString srcDir = sourceDir() + QStringLiteral("/resources/help/");
+        const QString source = QString::fromUtf8(readFile(srcDir + QStringLiteral("Vest_help23.html")));
+        const QStringList pictures = matches(source, QStringLiteral("\\bsrc=\"([^\"]+)\""));
+        QVERIFY(pictures.size() >= 10);
+        for (const QString &p : pictures)
+            QVERIFY2(QImage(srcDir + p).width() > 100, qPrintable(p));
+
+        // The built help carries them inside and links nowhere outside itself.
+        const QString help = QString::fromUtf8(readFile(progDir() + QStringLiteral("/Vest_help23.html")));
+        QVERIFY(help.contains(QStringLiteral("<title>")));
+        const QStringList inlined = matches(help, QStringLiteral("\\bsrc=\"([^\"]+)\""));
+        QCOMPARE(inlined.size(), pictures.size());
+        for (const QString &p : inlined) {
+            QVERIFY(p.startsWith(QStringLiteral("data:image/png;base64,")));
+            QImage img;
+            QVERIFY(img.loadFromData(QByteArray::fromBase64(p.mid(p.indexOf(QLatin1Char(',')) + 1).toLatin1())));
+        }
+        const QStringList ids = matches(help, QStringLiteral("\\bid=\"([^\"]+)\""));
+        for (const QString &h : matches(help, QStringLiteral("\\bhref=\"([^\"]*)\""))) {
+            QVERIFY2(h.startsWith(QLatin1Char('#')), qPrintable(h));
+            QVERIFY2(ids.contains(h.mid(1)), qPrintable(h));   // every contents link has its target
+        }
+        QVERIFY(!help.contains(QStringLiteral("url(")));
+    }
+
     void primerReadsBackFieldForField()
     {
         QProcess p;
