@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
+#include "core/language_labels.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
@@ -483,6 +484,7 @@ void ZagrYazik()
         UstNazvPolei();
         if (!PodpisiGlavnogoOkna())
             return;
+        PodpisiBezTablicy();
 
         QString s;
         for (int k = 1; k <= 12; ++k) {

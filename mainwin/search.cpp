@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/language.h"
+#include "core/language_labels.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "mainwin/list_commands.h"
@@ -97,29 +98,59 @@ public:
 
 } // namespace
 
+namespace {
+
+// The window's fixed labels and its buttons in the current language: it is made
+// once and kept, so a language chosen later reaches it here.
+void podpisiPoiska(QDialog *d)
+{
+    for (QWidget *c : d->findChildren<QWidget *>()) {
+        const QString t = KorotkayaPodpis(c->objectName(), NomYaz);
+        if (t.isEmpty())
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(c))
+            l->setText(t);
+        else if (auto *b = qobject_cast<QAbstractButton *>(c))
+            b->setText(t);
+        else if (auto *g = qobject_cast<QGroupBox *>(c))
+            g->setTitle(t);
+    }
+    if (auto *b = d->findChild<QPushButton *>(QStringLiteral("FindButton")))
+        b->setText(TekstYaz(21));
+    if (auto *b = d->findChild<QPushButton *>(QStringLiteral("FindCancel")))
+        b->setText(TekstYaz(122));
+}
+
+} // namespace
+
 QDialog *FindDialog(TAForm1 *w)
 {
-    if (auto *d = w->findChild<QDialog *>(QStringLiteral("FindDialog")))
+    if (auto *d = w->findChild<QDialog *>(QStringLiteral("FindDialog"))) {
+        podpisiPoiska(d);
         return d;
+    }
     auto *d = new QDialog(w);
     d->setObjectName(QStringLiteral("FindDialog"));
     d->setWindowTitle(TekstYaz(19));   // made after the captions were set
     auto *lay = new QVBoxLayout(d);
     auto *stroka = new QHBoxLayout;
-    stroka->addWidget(new QLabel(QStringLiteral("Что:"), d));
+    auto *chto = new QLabel(d);
+    chto->setObjectName(QStringLiteral("FindWhat"));
+    stroka->addWidget(chto);
     auto *tekst = new QLineEdit(d);
     tekst->setObjectName(QStringLiteral("FindText"));
     stroka->addWidget(tekst, 1);
     lay->addLayout(stroka);
-    auto *registr = new QCheckBox(QStringLiteral("С учётом регистра"), d);
+    auto *registr = new QCheckBox(d);
     registr->setObjectName(QStringLiteral("MatchCase"));
-    auto *celoe = new QCheckBox(QStringLiteral("Только слово целиком"), d);
+    auto *celoe = new QCheckBox(d);
     celoe->setObjectName(QStringLiteral("WholeWord"));
-    auto *napr = new QGroupBox(QStringLiteral("Направление"), d);
+    auto *napr = new QGroupBox(d);
+    napr->setObjectName(QStringLiteral("FindDirection"));
     auto *nl = new QHBoxLayout(napr);
-    auto *vverh = new QRadioButton(QStringLiteral("Вверх"), napr);
+    auto *vverh = new QRadioButton(napr);
     vverh->setObjectName(QStringLiteral("Up"));
-    auto *vniz = new QRadioButton(QStringLiteral("Вниз"), napr);
+    auto *vniz = new QRadioButton(napr);
     vniz->setObjectName(QStringLiteral("Down"));
     vniz->setChecked(true);
     nl->addWidget(vverh);
@@ -131,8 +162,9 @@ QDialog *FindDialog(TAForm1 *w)
     QPushButton *naiti = knopki->addButton(TekstYaz(21), QDialogButtonBox::AcceptRole);
     naiti->setObjectName(QStringLiteral("FindButton"));
     naiti->setDefault(true);
-    knopki->addButton(TekstYaz(122), QDialogButtonBox::RejectRole);
+    knopki->addButton(TekstYaz(122), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("FindCancel"));
     lay->addWidget(knopki);
+    podpisiPoiska(d);
     auto param = [=] {
         ParamyPoiska.registr = registr->isChecked();
         ParamyPoiska.celoe = celoe->isChecked();

@@ -23,8 +23,11 @@ QString readText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// A new file: the run's folder holds hard links into the build's program folder,
+// which writing in place would change for every later run.
 bool writeBytes(const QString &path, const QByteArray &b)
 {
+    QFile::remove(path);
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
 }

@@ -233,7 +233,11 @@ private slots:
         QCOMPARE(cap.value("Label_Rez3"), QStringLiteral("Резерв 3"));
         QCOMPARE(cap.value("StatusPanel2"),
                  QStringLiteral("Программа разработана и создана  Zorvalin ( example.org )"));
-        QCOMPARE(std::get<0>(captions.last()), QStringLiteral("PM_GrupIzm2"));
+        // The table's captions end with PM_GrupIzm2; then the twelve tool-bar labels
+        // that have no table lines.
+        QCOMPARE(std::get<0>(captions.at(captions.size() - 13)), QStringLiteral("PM_GrupIzm2"));
+        QCOMPARE(std::get<0>(captions.last()), QStringLiteral("Vihod"));
+        QCOMPARE(std::get<2>(captions.last()), QStringLiteral("Выход"));
         int filterHints = 0;
         for (const auto &[c, w, t] : captions) {
             if (w == kFiltrUst) {
@@ -451,6 +455,8 @@ private slots:
         ZagrYazik();
         QCOMPARE(TekstYaz(0), QStringLiteral("Test ( Тест )"));
         QVERIFY(FailYazOtcheta.isEmpty());
+        // The labels the table has no lines for stay Russian for a language of a file.
+        QCOMPARE(std::get<2>(captions.last()), QStringLiteral("Выход"));
         QVERIFY(!YazIzm);
     }
 

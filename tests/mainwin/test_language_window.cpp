@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/language_labels.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "mainwin/lists.h"
@@ -11,12 +12,15 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 class TestLanguageWindow : public QObject {
@@ -70,12 +74,23 @@ private slots:
         QCOMPARE(w->PageControl->tabText(0), t.at(56));
         QCOMPARE(w->PageControl->tabText(1), t.at(57));
         QVERIFY(w->StatusPanel2->text().startsWith(t.at(460)));
+        // The labels under the tool-bar pictures have no table lines: built-in words.
+        const QStringList knopki{"SohranF", "Poisk", "Poisk_dalee", "Poisk_Oshib", "Otchet_FastReport", "Grafiki",
+                                 "Nastroiki", "Na_Akran", "Na_Print", "Pomosh", "Vihod"};
+        for (const QString &k : knopki)
+            QCOMPARE(w->findChild<QToolButton *>(k)->text(), KorotkayaPodpis(k, nom));
+        QCOMPARE(w->findChild<QToolButton *>(QStringLiteral("Vihod"))->text() == QStringLiteral("Выход"), nom == 0);
 
         // The find window, then the box saying nothing was found.
         w->punkt(QStringLiteral("M_Naiti"))->trigger();
         QDialog *d = FindDialog(w.get());
         QVERIFY(d->isVisible());
         QCOMPARE(d->windowTitle(), t.at(19));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("FindWhat"))->text(), KorotkayaPodpis(QStringLiteral("FindWhat"), nom));
+        QCOMPARE(d->findChild<QAbstractButton *>(QStringLiteral("MatchCase"))->text(), KorotkayaPodpis(QStringLiteral("MatchCase"), nom));
+        QCOMPARE(d->findChild<QAbstractButton *>(QStringLiteral("Up"))->text(), KorotkayaPodpis(QStringLiteral("Up"), nom));
+        QCOMPARE(d->findChild<QGroupBox *>(QStringLiteral("FindDirection"))->title(), KorotkayaPodpis(QStringLiteral("FindDirection"), nom));
+        QCOMPARE(d->findChild<QAbstractButton *>(QStringLiteral("FindCancel"))->text(), t.at(122));
         d->findChild<QLineEdit *>(QStringLiteral("FindText"))->setText(QStringLiteral("zzz"));
         Iskat(w.get(), false);
         QCOMPARE(boxes.size(), 1);
