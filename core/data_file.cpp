@@ -776,6 +776,10 @@ bool ZagrFailDan(const QString &path)
     try {
         razbor = RazobratBlobDan(blob, reg);
         if (razbor == RazborDan::Ok) {
+            // The blob is read: its memory goes before the copies are made (a large
+            // register would otherwise hold the blob, the records and their copies at once).
+            g_razmerBlob = blob.size();
+            blob = QByteArray();
             // The copies first: a failure here leaves the lists as they were.
             ish.reserve(reg.si.size());
             for (const auto &s : reg.si)
@@ -788,8 +792,6 @@ bool ZagrFailDan(const QString &path)
         neProchitan(localfile::TekstPrichiny(localfile::ReadResult::NoMemory));
         return false;
     }
-    if (razbor == RazborDan::Ok)
-        g_razmerBlob = blob.size();
     if (razbor == RazborDan::Povrezhden) {
         blob = QByteArray();
         neProchitan(QStringLiteral("файл повреждён: его содержимое обрывается или испорчено"));
