@@ -12,24 +12,12 @@ using platform::Sound;
 
 void Okno_mbOk(const QString &text, bool isError)
 {
-    BoxRequest r;
-    r.caption = ZagolovokProg;
-    r.text = kPole15 + text + kPole15;
-    r.buttons = Buttons::Ok;
-    r.beep = isError ? Sound::Warning : Sound::Information;
-    r.warningIcon = isError;
-    platform::showBox(r);
+    platform::Okno_mbOk(ZagolovokProg, text, isError);
 }
 
 bool Okno_mbYes_No(const QString &text, bool warn)
 {
-    BoxRequest r;
-    r.caption = ZagolovokProg;
-    r.text = kPole15 + text + kPole15;
-    r.buttons = Buttons::YesNo;
-    r.beep = warn ? Sound::Warning : Sound::Information;
-    r.warningIcon = warn;
-    return platform::showBox(r) == Answer::Yes;
+    return platform::Okno_mbYes_No(ZagolovokProg, text, warn);
 }
 
 bool Okno_Vopros(const QString &text)

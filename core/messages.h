@@ -1,6 +1,8 @@
 #pragma once
 // The program's message boxes and its sound: padded text, caption ZagolovokProg,
 // the beep first.
+#include "platform/dialogs.h"
+
 #include <QString>
 
 void Okno_mbOk(const QString &text, bool isError);
@@ -9,4 +11,4 @@ bool Okno_Vopros(const QString &text);
 void Zvuk();
 
 // 15 blanks: the padding of every box and of composed message lines.
-inline const QString kPole15 = QString(15, QLatin1Char(' '));
+using platform::kPole15;

@@ -121,7 +121,9 @@ Answer showBox(const BoxRequest &req)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(text);
-    box.setIcon(req.warningIcon ? QMessageBox::Warning : QMessageBox::Information);
+    box.setIcon(req.stopIcon      ? QMessageBox::Critical
+                : req.warningIcon ? QMessageBox::Warning
+                                  : QMessageBox::Information);
     if (req.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -139,6 +141,32 @@ Answer showBox(const BoxRequest &req)
     captions(box);
     box.exec();
     return Answer::Ok;
+}
+
+namespace {
+
+// The padded box of the program and the installer: warning beep and sign, or information ones.
+Answer paddedBox(const QString &caption, const QString &text, Buttons buttons, bool warn)
+{
+    BoxRequest r;
+    r.caption = caption;
+    r.text = kPole15 + text + kPole15;
+    r.buttons = buttons;
+    r.beep = warn ? Sound::Warning : Sound::Information;
+    r.warningIcon = warn;
+    return showBox(r);
+}
+
+} // namespace
+
+bool Okno_mbYes_No(const QString &caption, const QString &text, bool warn)
+{
+    return paddedBox(caption, text, Buttons::YesNo, warn) == Answer::Yes;
+}
+
+void Okno_mbOk(const QString &caption, const QString &text, bool isError)
+{
+    paddedBox(caption, text, Buttons::Ok, isError);
 }
 
 bool scriptedInput(QString *answer)

@@ -15,6 +15,7 @@ struct BoxRequest {
     Buttons buttons = Buttons::Ok;
     Sound beep = Sound::None;   // sounded before the box shows
     bool warningIcon = false;
+    bool stopIcon = false;     // the stop sign (takes precedence over the warning sign)
 };
 
 using DialogHandler = std::function<Answer(const BoxRequest &)>;
@@ -33,6 +34,16 @@ void setDialogHandler(DialogHandler handler);
 
 // Beeps as asked, then shows (or hands to the seam) and returns the answer.
 Answer showBox(const BoxRequest &req);
+
+// 15 blanks: the padding of every box and of composed message lines.
+inline const QString kPole15 = QString(15, QLatin1Char(' '));
+
+// The Yes/No box of the program and of the installer: the text padded with 15 blanks,
+// the caption given (the program's text 390, the installer's "Внимание"), the warning
+// or information beep first. True only for Yes.
+bool Okno_mbYes_No(const QString &caption, const QString &text, bool warn);
+// The OK box the same way: the warning beep and sign for an error, else the information ones.
+void Okno_mbOk(const QString &caption, const QString &text, bool isError);
 
 // The message beep; every call is counted for tests.
 void messageBeep(Sound s);

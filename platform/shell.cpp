@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -111,7 +112,10 @@ bool CreateLink(const QString &workFolder, const QString &target, const QString 
     t += QLatin1String("[Desktop Entry]\n");
     t += QLatin1String("Type=Application\n");
     t += QLatin1String("Version=1.0\n");
-    t += QLatin1String("Name=") + EkranZnach(description) + QLatin1Char('\n');
+    QString imya = li.fileName();
+    if (imya.endsWith(QLatin1String(".desktop")))
+        imya.chop(8);
+    t += QLatin1String("Name=") + EkranZnach(imya) + QLatin1Char('\n');
     t += QLatin1String("Comment=") + EkranZnach(description) + QLatin1Char('\n');
     t += QLatin1String("Exec=") + EkranZnach(exec) + QLatin1Char('\n');
     t += QLatin1String("Path=") + EkranZnach(PutLinux(workFolder)) + QLatin1Char('\n');
@@ -134,25 +138,40 @@ bool CreateLink(const QString &workFolder, const QString &target, const QString 
 namespace platform {
 
 namespace {
+
 ShellOpenHandler g_shellOpen;
+
+// True when a test sees the request (handler or log): nothing is started then.
+bool seenByTests(const QUrl &url)
+{
+    if (g_shellOpen) {
+        g_shellOpen(url);
+        return true;
+    }
+    const QString log = qEnvironmentVariable("VESTLN_SHELL_LOG");
+    if (log.isEmpty())
+        return false;
+    QFile f(log);
+    if (f.open(QIODevice::Append))
+        f.write((url.isLocalFile() ? url.toLocalFile() : url.toString()).toUtf8() + "\n");
+    return true;
 }
+
+} // namespace
 
 void setShellOpenHandler(ShellOpenHandler handler) { g_shellOpen = std::move(handler); }
 
 void shellOpen(const QUrl &url)
 {
-    if (g_shellOpen) {
-        g_shellOpen(url);
-        return;
-    }
-    const QString log = qEnvironmentVariable("VESTLN_SHELL_LOG");
-    if (!log.isEmpty()) {
-        QFile f(log);
-        if (f.open(QIODevice::Append))
-            f.write((url.isLocalFile() ? url.toLocalFile() : url.toString()).toUtf8() + "\n");
-        return;
-    }
-    QDesktopServices::openUrl(url);
+    if (!seenByTests(url))
+        QDesktopServices::openUrl(url);
+}
+
+bool startProgram(const QString &program, const QString &workFolder)
+{
+    if (seenByTests(QUrl::fromLocalFile(program)))
+        return true;
+    return QProcess::startDetached(program, {}, workFolder);
 }
 
 } // namespace platform

@@ -22,7 +22,9 @@ QString Kosaya(const QString &path);
 void GetSpecialFolderLocation(int csidl, QString &path);
 QString GetSpecialFolderLocation(int csidl);
 
-// Writes a .desktop launcher: Name = description, Exec = target, Path = workFolder.
+// Writes a .desktop launcher: Name = the link's file name without ".desktop" (what a
+// menu or desktop shows, as the shortcut's file name is shown elsewhere), Comment =
+// description, Exec = target, Path = workFolder.
 // Creates the link's folder when missing (one level only, not a chain).
 // Returns false when the file could not be written.
 bool CreateLink(const QString &workFolder, const QString &target, const QString &description,
@@ -40,5 +42,10 @@ namespace platform {
 using ShellOpenHandler = std::function<void(const QUrl &)>;
 void setShellOpenHandler(ShellOpenHandler handler);
 void shellOpen(const QUrl &url);
+
+// Starts a program on its own (not a child that ends with us) in a working folder.
+// Tests see it through the same handler and log as shellOpen (the program's path);
+// nothing is started then. False when it could not be started.
+bool startProgram(const QString &program, const QString &workFolder);
 
 } // namespace platform

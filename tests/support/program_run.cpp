@@ -276,25 +276,73 @@ void ProgramRun::giveToRunUser(const QString &path) const
 
 bool ProgramRun::start(const QStringList &args, Display display)
 {
+    return startProgram(path(QStringLiteral("Vestln")), args, progDir(), display);
+}
+
+bool ProgramRun::startProgram(const QString &program, const QStringList &args, const QString &workDir,
+                              Display display)
+{
     if (!isValid())
         return false;
     if (display == Display::Xvfb && !startDisplay())
         return false;
     m_output.clear();
     m_app.setProcessEnvironment(environment(display));
-    m_app.setWorkingDirectory(progDir());
+    m_app.setWorkingDirectory(workDir);
     if (m_uid >= 0)
         m_app.start(QStringLiteral("setpriv"),
                     QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
-                                QStringLiteral("--clear-groups"), path(QStringLiteral("Vestln"))}
+                                QStringLiteral("--clear-groups"), program}
                         + args);
     else
-        m_app.start(path(QStringLiteral("Vestln")), args);
+        m_app.start(program, args);
     if (!m_app.waitForStarted(20000)) {
-        m_error = QStringLiteral("Vestln did not start: ") + m_app.errorString();
+        m_error = QFileInfo(program).fileName() + QStringLiteral(" did not start: ") + m_app.errorString();
         return false;
     }
     return true;
+}
+
+QString ProgramRun::homeDir() const { return root() + QStringLiteral("/home"); }
+QString ProgramRun::dataDir() const { return root() + QStringLiteral("/data"); }
+
+bool RazobratExec(const QString &exec, QStringList *argv)
+{
+    argv->clear();
+    QString cur;
+    bool inArg = false, quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                cur += exec.at(++i);
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = inArg = true;
+        } else if (c == QLatin1Char(' ')) {
+            if (inArg)
+                *argv << cur;
+            cur.clear();
+            inArg = false;
+        } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
+            if (exec.at(++i) == QLatin1Char('%')) {
+                cur += QLatin1Char('%');
+                inArg = true;
+            }
+        } else {
+            cur += c;
+            inArg = true;
+        }
+    }
+    if (quoted)
+        return false;
+    if (inArg)
+        *argv << cur;
+    return !argv->isEmpty();
 }
 
 bool ProgramRun::running() const { return m_app.state() != QProcess::NotRunning; }

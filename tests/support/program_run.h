@@ -55,6 +55,12 @@ public:
 
     // Starts ./Vestln in progDir(). Xvfb gets a display of its own (started once).
     bool start(const QStringList &args = {}, Display display = Display::Xvfb);
+    // Starts another program (the installer, a desktop entry's command) the same way:
+    // this run's home, XDG folders, display and dialog seam, in the folder given.
+    bool startProgram(const QString &program, const QStringList &args, const QString &workDir,
+                      Display display = Display::Xvfb);
+    QString homeDir() const;                        // HOME of the program
+    QString dataDir() const;                        // XDG_DATA_HOME of the program
     bool running() const;
     qint64 pid() const;
     bool waitForExit(int timeoutMs = 30000);
@@ -99,6 +105,10 @@ private:
     QString m_display;
     mutable QString m_output;
 };
+
+// The program and arguments of a desktop entry's Exec line (quoting and escapes as
+// the desktop entry format has them; field codes dropped). False when malformed.
+bool RazobratExec(const QString &exec, QStringList *argv);
 
 // Waits on a condition for up to ms milliseconds, processing events meanwhile.
 bool waitUntil(const std::function<bool()> &cond, int ms);
