@@ -2,6 +2,7 @@
 
 #include "admin/login_users.h"
 #include "core/app_state.h"
+#include "core/db/connection.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -105,8 +106,13 @@ void TAForm6::FormCreate()
             setWindowTitle(QLatin1Char(' ') + tekst(152, "Ввод пароля"));
         }
         QString oshibka;
-        const auto stroki = ChitatPolzovatelei(QSqlDatabase::database(QString::fromLatin1(kSoedinenie1), false),
-                                               RezhimKart, IDPolz, &oshibka);
+        // The first statement of a network start: the connection opens here.
+        QSqlDatabase db = Soedinenie1();
+        std::vector<StrokaVhoda> stroki;
+        if (db.isOpen())
+            stroki = ChitatPolzovatelei(db, RezhimKart, IDPolz, &oshibka);
+        else
+            oshibka = TekstOshibkiSoedineniya(OshibkaSoedineniya());
         for (const StrokaVhoda &s : stroki) {
             SpisParol.push_back(std::make_unique<AListParol>(s.polz));
             OfficeComboBox_FIO->addItem(s.tekst);
@@ -173,8 +179,7 @@ void TAForm6::Button_OKClick()
             return;
         const AListParol &p = *SpisParol[size_t(i)];
         if (RezhimKart <= 10) {
-            if (ProveritParolPolz(QSqlDatabase::database(QString::fromLatin1(kSoedinenie1), false), p.ID_U,
-                                  PasswordEdit_Parol->text())) {
+            if (ProveritParolPolz(Soedinenie1(), p.ID_U, PasswordEdit_Parol->text())) {
                 Timer1->stop();
                 IspParolVhod = true;
                 IDPolz = p.ID_U;
@@ -207,22 +212,24 @@ void TAForm6::Button_OtmenClick()
 {
     if (RezhimKart > 10) {
         VremNom = 0;
-        reject();
+        QDialog::reject();
         return;
     }
     if (uiHooks().ostanovitChasy)
         uiHooks().ostanovitChasy();
     if (RezhimKart == 0)
         zavershit = true;
-    reject();
+    QDialog::reject();
 }
+
+void TAForm6::reject() { Button_OtmenClick(); }
 
 void TAForm6::Timer1Timer()
 {
     if (uiHooks().ostanovitChasy)
         uiHooks().ostanovitChasy();
     zavershit = true;
-    reject();
+    QDialog::reject();
 }
 
 void TAForm6::closeEvent(QCloseEvent *e)
@@ -254,9 +261,25 @@ void OtkrVvodParol()
     TAForm6 d;
     QString scripted;
     if (platform::scriptedInput(&scripted)) {
-        // Driven from outside: one try with the given password, else a refusal.
+        // Driven from outside: the users offered go to the dialog log; the login takes
+        // one try with the given password for the preselected user; a picker takes
+        // the recipient's name (and in mode 25 the message as the next answer).
+        QStringList punkty;
+        for (int i = 0; i < d.OfficeComboBox_FIO->count(); ++i)
+            punkty << d.OfficeComboBox_FIO->itemText(i);
+        platform::logDialog(d.windowTitle(), punkty.join(QLatin1Char('\n')));
         if (scripted.toLower() != QLatin1String("cancel")) {
-            d.PasswordEdit_Parol->setText(scripted);
+            if (RezhimKart > 10) {
+                d.OfficeComboBox_FIO->setCurrentIndex(-1);
+                for (int i = 0; i < int(SpisParol.size()); ++i)
+                    if (SpisParol[size_t(i)]->FIO.trimmed() == scripted.trimmed())
+                        d.OfficeComboBox_FIO->setCurrentIndex(i);
+                QString soob;
+                if (RezhimKart == 25 && platform::scriptedInput(&soob))
+                    d.Edit_Soob->setText(soob);
+            } else {
+                d.PasswordEdit_Parol->setText(scripted);
+            }
             d.Button_OKClick();
         }
         if (!IspParolVhod)

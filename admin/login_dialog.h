@@ -32,6 +32,9 @@ public:
     // Set when a refused login asked the program to end.
     bool zavershitProgrammu() const { return zavershit; }
 
+    // Esc and the window's close act as Cancel.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     void done(int r) override;

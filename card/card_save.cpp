@@ -10,6 +10,9 @@
 #include "core/common.h"
 #include "core/data_file.h"
 #include "core/db/connection.h"
+#include "core/db/refresh.h"
+#include "core/mail/email_notices.h"
+#include "core/mail/email_send.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/messages.h"
@@ -407,11 +410,10 @@ void TAForm2::pismoOSostoyanii()
     if (r.Sost_SI.toUpper() == staroe.toUpper())
         return;
     const QString tema = TekstYaz(380) + QStringLiteral(": ") + staroe + QStringLiteral(" -> ") + r.Sost_SI;
-    const SvyazKarty &s = svyazKarty();
     // The body is HTML: the state names are the user's texts and are escaped there.
-    const QString telo = (s.tekstEmailSI ? s.tekstEmailSI(r) : QString()) + QStringLiteral("<br>") + tema.toHtmlEscaped();
+    const QString telo = TekstEmailSI(r) + QStringLiteral("<br>") + tema.toHtmlEscaped();
     QString prichina;
-    const bool otpravleno = s.poslatPismo && s.poslatPismo(tema, telo, r.EmHoz, &prichina);
+    const bool otpravleno = PoslatPismo(tema, telo, r.EmHoz, &prichina);
     if (!otpravleno) {
         // The notice is lost, not the edit: say so and go on saving.
         Okno_mbOk(TekstYaz(380) + QStringLiteral(": ") + r.EmHoz + QLatin1Char('\r') + kPole15 + prichina, true);
@@ -488,8 +490,7 @@ void TAForm2::SohrZaps()
         }
         if (KonfliktIzmeneniya(vBaze, r.DAT_IZM)) {
             Okno_mbOk(TekstYaz(527), true);
-            if (svyazKarty().obnovSI)
-                svyazKarty().obnovSI(true, r.ID_SI, DatIzmPolz);
+            ObnovSI(true, r.ID_SI, DatIzmPolz);
             zakryt = true;
             return;
         }

@@ -15,11 +15,6 @@ struct SvyazKarty {
     std::function<int(int view)> tekStroka;                 // selected row of list view 1 or 2, -1 none
     std::function<void(bool)> vklTaimery;                   // autosave and change watcher
     std::function<void()> ostanovitProvIzm;                 // the change-watcher timer off
-    // True when the mail was handed to the server; *prichina tells why not.
-    std::function<bool(const QString &tema, const QString &telo, const QString &komu,
-                       QString *prichina)> poslatPismo;
-    std::function<QString(const AListSI &)> tekstEmailSI;
-    std::function<bool(bool polnyi, int nablyud, double s)> obnovSI;   // multi-user merge
     std::function<void()> pokazatSpisok2;                   // ListView2 shows the count of SpisSI2
 };
 

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 
+#include <QtGlobal>
 #include <cmath>
 
 namespace {
@@ -30,11 +31,17 @@ QDateTime IzDnei(double days)
     return QDateTime(nol().addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
 }
 
+double MestnoeVremya()
+{
+    static const int sdvig = qEnvironmentVariableIntValue("VESTLN_CLOCK_SHIFT_MIN");
+    return VDni(QDateTime::currentDateTime().addSecs(qint64(sdvig) * 60));
+}
+
 double TekVremya()
 {
     if (g_source)
         return g_source();
-    return VDni(QDateTime::currentDateTime());
+    return MestnoeVremya();
 }
 
 void UstIstochnikVremeni(std::function<double()> source) { g_source = std::move(source); }

@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/language.h"
+#include "core/mail/email_notices.h"
 #include "core/records.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
@@ -392,8 +393,8 @@ void ObnovStatus()
         uiHooks().statusChasy(TekstStatusa());
     // The starter moves SostEmail from 0 to 5 at once, so the next tick cannot
     // start a second pass.
-    if (SostEmail.load() == 0 && IzmSIvBDGotov.load() && ZapuskGotov && uiHooks().zapuskEmail)
-        uiHooks().zapuskEmail();
+    if (SostEmail.load() == 0 && IzmSIvBDGotov.load() && ZapuskGotov)
+        ZapustitEmail();
 }
 
 void GaugeStart(int n)

@@ -6,6 +6,8 @@
 #include "core/common.h"
 #include "core/db/connection.h"
 #include "core/db/loading.h"
+#include "core/db/merge_lock.h"
+#include "core/db/save.h"
 #include "core/field_dictionary.h"
 #include "core/history_file.h"
 #include "core/language.h"
@@ -530,21 +532,6 @@ public:
     IndeksImen &operator=(const IndeksImen &) = delete;
 };
 
-// Holds change merges off while a save walks the lists.
-class BlokSliyaniya {
-public:
-    BlokSliyaniya()
-    {
-        if (danHooks().blokSliyaniya)
-            danHooks().blokSliyaniya(true);
-    }
-    ~BlokSliyaniya()
-    {
-        if (danHooks().blokSliyaniya)
-            danHooks().blokSliyaniya(false);
-    }
-};
-
 // ------------------------------------------------------------------ the save's passes
 
 bool NovyiIliIzmenen(const AListSI &r) { return r.ID_SI == 0 || r.Izm; }
@@ -589,7 +576,7 @@ void ProhodSpr()
     if (lokal)
         indeks = std::make_unique<IndeksImen>();
     for (size_t i = 0; i < SpisSI.size(); ++i) {
-        if (!SpisSI[i] || !NovyiIliIzmenen(*SpisSI[i]))
+        if (!SpisSI[i] || !NovyiIliIzmenen(*SpisSI[i]) || SpisSI[i]->Udal)
             continue;
         AListSI &r = *SpisSI[i];
         r.PRIM = localfile::ObrezTekst(r.PRIM, 249);
@@ -898,13 +885,15 @@ bool SohrVse(bool toIni)
     gaugeStop = toIni;
     const bool lokal = RezhimBD != 2;
     const QString istoriya = PutProg + QStringLiteral("istoriy.ini");
-    BlokSliyaniya blok;
+    // No change merge lands while the save walks the lists.
+    ZamokSliyaniya zamok;
 
     int novIzm = 0;
     for (const auto &r : SpisSI)
         if (r && NovyiIliIzmenen(*r))
             ++novIzm;
-    if (toIni) {
+    // In network mode nothing but the settings is written before the start-up is complete.
+    if (toIni && (lokal || ZapuskGotov)) {
         qint64 n = novIzm;
         if (lokal) {
             n += qint64(SpisSpr.size()) + qint64(SpisSI.size()) + qint64(SpisHozn.size());
@@ -919,12 +908,22 @@ bool SohrVse(bool toIni)
         if (n > 0)
             GaugeStart(int(std::min<qint64>(n, INT_MAX)));
         SbrosPometokCombo();
-        ProhodSpr();
+        // In network mode the reference pass and the server save talk to the server:
+        // when it fails, everything stays in memory and goes into the local copy, the
+        // instruments keep their marks for the next save, and the reason is shown.
+        try {
+            ProhodSpr();
+            ObnovVseSpr = false;
+            // The server takes the new and changed instruments before the local copy is made.
+            if (!lokal && ZapuskGotov) {
+                QString prichina;
+                if (SohrVseBD(&prichina) > 0)
+                    neZapisano << prichina;
+            }
+        } catch (const OshibkaBD &e) {
+            neZapisano << e.prichina();
+        }
         ZapuskZagrCombo();
-        ObnovVseSpr = false;
-        // The server takes the new and changed instruments before the local copy is made.
-        if (!lokal && ZapuskGotov && danHooks().sohrVseBD)
-            danHooks().sohrVseBD();
     }
 
     // The history follows only a data file that was written.
@@ -944,9 +943,9 @@ bool SohrVse(bool toIni)
                 neZapisan(path, QStringLiteral("файл не был прочитан полностью (%1) и оставлен как есть").arg(zapret));
         }
         if (pisat) {
-            // Local ids only where they are the register's ids: with the server save in
-            // place, an instrument it could not write stays new (id 0) for the next save.
-            const bool lokalnyeID = lokal || !danHooks().sohrVseBD;
+            // Local ids only where they are the register's ids: an instrument the server
+            // save could not write stays new (id 0) for the next save.
+            const bool lokalnyeID = lokal;
             const bool sostoyaniya = lokal && HranIstr;
             std::unique_ptr<IndeksIsh> indeks;
             if (sostoyaniya)
@@ -1029,7 +1028,7 @@ int NaitiVSpr(uint8_t kind, const QString &codeText, const QString &name)
         return 0;
     const int kod = KodSprIzTeksta(codeText);
     if (RezhimBD == 2)
-        return danHooks().naitiVSprBD ? danHooks().naitiVSprBD(kind, codeText, name) : 0;
+        return NaitiVSprBD(kind, codeText, name);
 
     // An entry found by name without a code takes the typed one.
     auto najdena = [kod](int id) {

@@ -25,16 +25,9 @@ inline int PoslSprCombo = -1;
 // A guarded save is running.
 inline bool SohrIdet = false;
 
-// What the data file code needs from windows and from the network layer. Unset: nothing.
+// What the data file code needs from the main window. Unset: nothing.
 struct DanHooks {
     std::function<void(int zapros)> zapuskZagrComboC;    // (re)start the filter-combo thread
-    // Network mode: write the new and changed instruments to the server (after the
-    // reference pass, before the local copy is written).
-    std::function<void()> sohrVseBD;
-    // Network mode: the server form of NaitiVSpr.
-    std::function<int(uint8_t kind, const QString &codeText, const QString &name)> naitiVSprBD;
-    // Held (true) while a save walks SpisSI, so that no change merge lands in the middle.
-    std::function<void(bool)> blokSliyaniya;
 };
 DanHooks &danHooks();
 

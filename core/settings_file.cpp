@@ -2,6 +2,8 @@
 
 #include "core/admin_params.h"
 #include "core/app_state.h"
+#include "core/data_file.h"
+#include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
@@ -650,8 +652,7 @@ void ChitNastr()
         Okno_mbOk(localfile::TekstNeprochitannogo(localfile::VidFaila::Nastroiki, path, prichina, kopiya), true);
     }
     if (missing) {
-        if (h.zapolnPolya)
-            h.zapolnPolya();
+        ZapolnPolya();
         IspParol = 0;
         IspParolA = false;
         IDPolz = 0;
@@ -682,8 +683,7 @@ void ChitNastr()
     }
     if (VhodRazreshen) {
         SpisSI.clear();
-        if (h.zagrFailDan)
-            h.zagrFailDan(PutProg + QStringLiteral("danie.vn2"));
+        ZagrFailDan(PutProg + QStringLiteral("danie.vn2"));
         if (IDPolz == 3)
             SpisSI.clear();
     }

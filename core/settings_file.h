@@ -10,11 +10,9 @@
 // What the reader and the writer need from windows and from other parts of the
 // program. An unset hook does nothing (for the login: the entry stays refused).
 struct NastrHooks {
-    std::function<void()> zapolnPolya;              // field dictionary + default column layout
     std::function<void(int left, int top, int height, int width)> primenOkno;   // main window
     std::function<void(int nomSkin)> ustSkin;
     std::function<void()> otkrVvodParol;            // the login dialog; sets VhodRazreshen
-    std::function<void(const QString &path)> zagrFailDan;   // reads danie.vn2
     // For the writer: the main window's current place and size (false: none to give),
     // the column count of ListView1 and the width of its column n (negative: none).
     std::function<bool(int &left, int &top, int &height, int &width)> tekOkno;

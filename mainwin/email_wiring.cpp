@@ -25,11 +25,6 @@ public:
 
 void TAForm1::podklyuchitEmail()
 {
-    UstanovitZapuskEmail();
-    // The pass runs its statements on a second connection of its own thread.
-    PodklyuchenieEmailBD = [] {
-        return OtkrytOtdelnoe(QStringLiteral("FDConnection2_email"), ParamSoedineniya2());
-    };
     // Esc during the pass: no further mails (the one in flight finishes). Watched, not
     // taken: the window that has the key still gets its Esc.
     qApp->installEventFilter(new EscPisem(this));

@@ -344,8 +344,10 @@ void M_PereZagrDanClick(TAForm1 *w)
     try {
         ok = ZagruzkaPerezagruzki ? ZagruzkaPerezagruzki(false, true, ZagrSIuskor != 0, &oshibka)
                                   : PerezagrDannye(false, true, ZagrSIuskor != 0, &oshibka);
+    } catch (const OshibkaBD &e) {
+        oshibka = e.prichina();
     } catch (const std::exception &e) {
-        oshibka = QString::fromLocal8Bit(e.what());
+        oshibka = QString::fromUtf8(e.what());
     } catch (...) {
     }
     VybrStroka[0] = 0;
@@ -362,7 +364,8 @@ void M_PereZagrDanClick(TAForm1 *w)
         SpisHozn = std::move(staryeHozn);
         ZapolnSpisok1(false);
         PrimFiltr();
-        Okno_mbOk(oshibka.isEmpty() ? TekstYaz(572) : oshibka, true);
+        // The reason beneath the message, never the statement.
+        Okno_mbOk(oshibka.isEmpty() ? TekstYaz(572) : TekstYaz(572) + QLatin1Char('\r') + kPole15 + oshibka, true);
     }
     w->VklTaimery(true);
     if (ProvStrih())
@@ -555,18 +558,4 @@ void PodklyuchitKomandy(TAForm1 *w)
         v->setDragDropMode(QAbstractItemView::InternalMove);
         v->viewport()->installEventFilter(new PeretaskivanieFiltr(w, v, nom));
     }
-
-    // What the card needs of the main window.
-    SvyazKarty &s = svyazKarty();
-    s.stranica = [w] { return w->PageControl->currentIndex(); };
-    s.tekStroka = [w](int nom) { return VybrannayaStroka(nom == 2 ? w->ListView2 : w->ListView1); };
-    s.vklTaimery = [w](bool on) { w->VklTaimery(on); };
-    s.ostanovitProvIzm = [w] { w->TimerProvIzmSIvBD->stop(); };
-    s.poslatPismo = [](const QString &t, const QString &b, const QString &k, QString *p) {
-        return PoslatPismo(t, b, k, p);
-    };
-    s.tekstEmailSI = [](const AListSI &r) { return TekstEmailSI(r); };
-    s.obnovSI = [](bool p, int n, double d) { return ObnovSI(p, n, d); };
-    // The card's archived state: the list is already built, only its count changes.
-    s.pokazatSpisok2 = [] { UstKolichestvoStrok(2, int(SpisSI2.size())); };
 }

@@ -14,6 +14,8 @@
 #include "mainwin/filter.h"
 #include "mainwin/hints.h"
 #include "mainwin/lists.h"
+#include "mainwin/handover.h"
+#include "mainwin/main_window_hooks.h"
 #include "mainwin/saving.h"
 #include "mainwin/xml_export.h"
 #include "mainwin/excel_import.h"
@@ -25,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -44,7 +47,7 @@ constexpr int kTegNeAdmin = 155;
 
 TAForm1 *AForm1() { return g_okno; }
 
-TAForm1::TAForm1()
+TAForm1::TAForm1(const OknaProgrammy &okna)
 {
     g_okno = this;
     setObjectName(QStringLiteral("AForm1"));
@@ -65,34 +68,14 @@ TAForm1::TAForm1()
     PodklyuchitPoisk(this);
     PodklyuchitFIF(this);
     PodklyuchitDiagrammy(this);
+    PodklyuchitPeredachu(this);
     UstKartinki(this);
     qApp->installEventFilter(this);
     connect(Timer_AutoBlok, &QTimer::timeout, this, [this] { AvtoBlok(); });
     connect(Timer2, &QTimer::timeout, this, [] { ObnovStatus(); });
-    uiHooks().ostanovitChasy = [this] { Timer2->stop(); };
-    uiHooks().ustPodpis = [](const QString &imya, int chto, const QString &t) {
-        UstPodpisOkna(AForm1(), imya, chto, t);
-    };
-    // The report layer's texts: its language file from the program folder when the
-    // table load chose one, else it keeps what it has.
-    uiHooks().primenitYazyk = [] {
-        if (!FailYazOtcheta.isEmpty())
-            report::setEngineLanguageFile(PutProg + FailYazOtcheta);
-    };
     podklyuchitEmail();
-    ustanovitSetevyeHuki();
-    nastrHooks().primenOkno = [this](int left, int top, int height, int width) {
-        setGeometry(left, top, width, height);
-    };
-    nastrHooks().tekOkno = [this](int &left, int &top, int &height, int &width) {
-        const QRect g = geometry();
-        left = g.left();
-        top = g.top();
-        height = g.height();
-        width = g.width();
-        return true;
-    };
-    nastrHooks().ustSkin = [](int n) { platform::primenitSkin(*qApp, n); };
+    podklyuchitSetevyeTaimery();
+    UstanovitHukiGlavnogoOkna(this, okna);
 }
 
 TAForm1::~TAForm1()
@@ -100,8 +83,11 @@ TAForm1::~TAForm1()
     // The ends without a shut-down (refused login, auto-close, the lock) still
     // must not destroy a running worker with the window.
     OstanovitPotoki();
-    if (g_okno == this)
+    if (g_okno == this) {
         g_okno = nullptr;
+        // The hooks point at this window: none may outlive it.
+        SnyatHukiGlavnogoOkna();
+    }
 }
 
 QAction *TAForm1::punkt(const QString &name) const { return findChild<QAction *>(name); }
@@ -156,8 +142,13 @@ void TAForm1::postroitOkno()
     StatusPanel3 = new QLabel;
     StatusPanel3->setObjectName(QStringLiteral("StatusPanel3"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    Gauge1 = new QProgressBar;
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setRange(0, 100);
+    Gauge1->hide();
     statusBar()->addWidget(StatusPanel1);
     statusBar()->addWidget(StatusPanel2, 1);
+    statusBar()->addWidget(Gauge1, 1);
     statusBar()->addPermanentWidget(StatusPanel3);
 }
 

@@ -2,6 +2,8 @@
 // The main window: two tabs with the two instrument lists, the menus, the tool bar,
 // the status bar and the timers. Its start-up, first show and shut-down are in
 // startup.cpp; each other concern has its own .cpp.
+#include "mainwin/main_window_hooks.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -10,6 +12,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QTabWidget;
 class QTableView;
 class QThread;
@@ -26,7 +29,8 @@ class CheckCombo;
 class TAForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TAForm1();
+    // The windows of other libraries it opens (none in tests that need none).
+    explicit TAForm1(const OknaProgrammy &okna = {});
     ~TAForm1() override;
 
     // Set when the start-up decided to end the program before the message loop.
@@ -74,6 +78,7 @@ public:
     QLabel *StatusPanel1 = nullptr;
     QLabel *StatusPanel2 = nullptr;
     QLabel *StatusPanel3 = nullptr;
+    QProgressBar *Gauge1 = nullptr;     // shown in place of StatusPanel2 while it runs
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenuE = nullptr;
@@ -116,7 +121,7 @@ private:
     void ustanovitZagolovok();
     void podklyuchitEmail();
     void pokazatPreduprezhdeniya(bool ctrlNazhat);
-    void ustanovitSetevyeHuki();   // the watcher tick and the hooks of network loading
+    void podklyuchitSetevyeTaimery();   // the watcher tick and the keep-alive
 
     QList<QPointer<QWidget>> skrytyeOkna;   // hidden by the lock
     QList<QPointer<QWidget>> skrytyeChasti; // contents of modal windows hidden by the lock
@@ -127,6 +132,9 @@ private:
 
 void DopOtchetyVMenu(TAForm1 *w);
 QString NazvaniePredpriyatiyaBD();
+// The start-up's network part (after the login): the server's reason when it
+// cannot be reached, and the register from the server when there is no local copy.
+void SetevoiZapusk();
 void PometitUdalennyeSI(double stamp);
 
 // The program folder: the executable's folder.

@@ -28,7 +28,7 @@ void YazykUstanovshika(TAForm1 *w, const QString &put)
     UstKolonki(w);
 }
 
-int ZapuskProgrammy(int argc, char **argv)
+int ZapuskProgrammy(int argc, char **argv, const OknaProgrammy &okna)
 {
     QApplication app(argc, argv);
     // The program never ends while the start-up backup is being written, whichever way
@@ -51,7 +51,7 @@ int ZapuskProgrammy(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Весталон 2.3"));   // B.2
 
     auto splash = std::make_unique<TAForm9>();                    // B.3
-    auto okno = std::make_unique<TAForm1>();                      // B.4
+    auto okno = std::make_unique<TAForm1>(okna);                      // B.4
     okno->FormCreate();
     // An end decided during the start-up ends here: no window, no first show.
     if (okno->ZavershitPosleSozdaniya())

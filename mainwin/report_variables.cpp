@@ -1,4 +1,5 @@
 #include "mainwin/report_variables.h"
+#include "core/history_file.h"
 
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -278,8 +279,8 @@ void vSlot(TPov &row, int slot, const AListSI &z)
 
 void zagrIstoriyu()
 {
-    if (SpisIstor.empty() && ZagrIstorHook)
-        ZagrIstorHook();
+    if (SpisIstor.empty())
+        ZagrIstor();
 }
 
 } // namespace

@@ -54,5 +54,3 @@ void OchistIstor(TPov &row);
 void KopirIstor(TPov &dest, const TPov &src, int destSlot, int srcSlot);
 void SobratPov(const AListSI &rec);
 void SobratRem(const AListSI &rec);
-// Loads the history file into SpisIstor; installed by the history code (none: no load).
-inline std::function<void()> ZagrIstorHook;

@@ -289,18 +289,19 @@ void ZagrShablony(TAForm1 *w)
             qWarning("stored template %s: %s", s.name, e.what());
         }
     }
-    // The reload of the administrator's parameters brings the shared templates again.
-    UstZagrShablAdm([](const QString &name, double, int user) {
-        if (report::ReportObject *r = Otchety().poKolonke(name)) {
-            try {
-                ZagrShablIzBD(name, *r, user);
-            } catch (const std::exception &e) {
-                qWarning("stored template %s: %s", qPrintable(name), e.what());
-            }
-        }
-    });
     if (w)
         PodklyuchitOtchety(w);
+}
+
+void ZagrShablAdm(const QString &name, double, int user)
+{
+    if (report::ReportObject *r = Otchety().poKolonke(name)) {
+        try {
+            ZagrShablIzBD(name, *r, user);
+        } catch (const std::exception &e) {
+            qWarning("stored template %s: %s", qPrintable(name), e.what());
+        }
+    }
 }
 
 void UstPravaPredprosmotra(TAForm1 *)

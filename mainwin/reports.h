@@ -50,6 +50,9 @@ OtchetyOkna &Otchety();
 
 // Start-up: the four templates (file, or in network mode the stored ones) and the commands.
 void ZagrShablony(TAForm1 *w);
+// The administrator's shared template `name` of user `user`, as the reload of the
+// administrator's parameters hands it over.
+void ZagrShablAdm(const QString &name, double stamp, int user);
 // Start-up: the preview buttons by the administrator's export permissions.
 void UstPravaPredprosmotra(TAForm1 *w);
 // Connects the report commands of the window's menus (once per window).

@@ -139,17 +139,4 @@ void PodklyuchitSohranenie(TAForm1 *w)
         QObject::connect(b, &QToolButton::clicked, w, [w] { SohranFClick(w); });
     }
     QObject::connect(w->TimerAutoSohr, &QTimer::timeout, w, [w] { TimerAutoSohrTimer(w); });
-
-    nastrHooks().zagrFailDan = [](const QString &path) { ZagrFailDan(path); };
-    ZagrIstorHook = [] { ZagrIstor(); };
-    DanHooks &h = danHooks();
-    h.zapuskZagrComboC = [](int zapros) { ZapuskZagrComboC(AForm1(), zapros); };
-    // The save button shows pressed while there is something to save.
-    uiHooks().izmeneno = [] {
-        TAForm1 *okno = AForm1();
-        if (QToolButton *b = okno ? okno->knopka(QStringLiteral("SohranF")) : nullptr) {
-            b->setEnabled(true);
-            b->setChecked(true);
-        }
-    };
 }

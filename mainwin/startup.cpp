@@ -16,7 +16,10 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/settings_bd.h"
 #include "core/settings_file.h"
+#include "core/db/connection.h"
+#include "core/db/si_loading.h"
 #include "core/startup_logic.h"
 #include "platform/tag.h"
 
@@ -55,6 +58,19 @@ template <class F> void shag(const char *imya, F &&f)
 
 } // namespace
 
+void SetevoiZapusk()
+{
+    // Without a login (no password option) nothing has asked the server yet.
+    if (!Soedinenie1().isOpen()) {
+        Okno_mbOk(TekstOshibkiSoedineniya(OshibkaSoedineniya()), true);
+        return;
+    }
+    // A first start in network mode: no local copy yet, so the register comes from
+    // the server at once, as Reload brings it.
+    if (SpisSI.empty() && RolPolz != 3 && IDPolz != 3)
+        PerezagrDannye(false, true, ZagrSIuskor != 0);
+}
+
 QString PapkaProgrammy()
 {
     // Tests run many windows side by side: each process may name its own folder.
@@ -67,6 +83,9 @@ QString PapkaProgrammy()
 void TAForm1::FormCreate()
 {
     UstNetPredel();                                                        // C.1
+    // Every stamp from the server's clock in network mode (the local one when the
+    // server is this machine or does not answer).
+    UstVremyaServera();
     const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; // C.2
     PageControl->setCurrentIndex(0);                                       // C.3
 
@@ -94,6 +113,12 @@ void TAForm1::FormCreate()
     });
     shag("ZapolnPolya", [] { ZapolnPolya(); });                            // C.11
     shag("ZagrYazik", [] { ZagrYazik(); });                                // C.12
+    // The database account, kept beside the settings file; the login may need it.
+    shag("ChitNastrBD", [] {
+        QString oshibka;
+        if (!ChitNastrBD(&oshibka))
+            qWarning("%s", qPrintable(oshibka));
+    });
     shag("ChitNastr", [] { ChitNastr(); });                                // C.13
     shag("NazvKolonok", [] { NazvKolonok(); });                            // C.14
 
@@ -101,6 +126,8 @@ void TAForm1::FormCreate()
         Zavershit();
         return;
     }
+    if (RezhimBD == 2)
+        shag("server", [] { SetevoiZapusk(); });
 
     shag("ZagrComboC", [this] { ZapuskZagrComboC(this); });                // C.16, C.17
     ZapuskGotov = true;                                                    // C.18

@@ -2,13 +2,14 @@
 #include "mainwin/main_window.h"
 
 #include "core/app_state.h"
+#include "core/db/connection.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
-QSqlDatabase osnovnaya() { return QSqlDatabase::database(QStringLiteral("FDConnection1"), false); }
+QSqlDatabase osnovnaya() { return Soedinenie1(); }
 } // namespace
 
 QString NazvaniePredpriyatiyaBD()

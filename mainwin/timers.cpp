@@ -6,6 +6,7 @@
 #include "core/data_file.h"
 #include "core/db/save.h"
 #include "core/clock.h"
+#include "core/db/connection.h"
 #include "core/db/refresh.h"
 #include "core/ui_hooks.h"
 #include "mainwin/filter.h"
@@ -53,8 +54,9 @@ void TAForm1::VklTaimery(bool on)
 
 void TAForm1::ProvSvyaz()
 {
-    if (RezhimBD == 2)
-        (void)TekVremya();
+    // The server's clock is asked for, which keeps the connection alive and
+    // reopens it when it was lost.
+    ::ProvSvyaz();
 }
 
 void TAForm1::TimerProvIzmSIvBDTimer()
@@ -72,37 +74,8 @@ void TAForm1::TimerProvIzmSIvBDTimer()
     }
 }
 
-void TAForm1::ustanovitSetevyeHuki()
+void TAForm1::podklyuchitSetevyeTaimery()
 {
     connect(TimerProvIzmSIvBD, &QTimer::timeout, this, [this] { TimerProvIzmSIvBDTimer(); });
     connect(Timer_ProvSoob, &QTimer::timeout, this, [this] { ProvSvyaz(); });
-    uiHooks().zapolnSpisok1 = [](bool nazv) { ZapolnSpisok1(nazv); };
-    uiHooks().obnovitAktivnyiSpisok = [this] {
-        if (!PageControl || PageControl->currentIndex() == 0)
-            ZapolnSpisok1(true);
-        else
-            ObnovSpisok2(true);
-    };
-    uiHooks().sbrosPometokCombo = [] { SbrosPometokCombo(); };
-    uiHooks().pometSprCombo = [](int kind) { PometSprCombo(kind); };
-    uiHooks().zapuskZagrCombo = [] { ZapuskZagrCombo(); };
-    // The data file's save writes to the server in network mode.
-    danHooks().sohrVseBD = [] { SohrVseBD(); };
-    danHooks().naitiVSprBD = [](uint8_t kind, const QString &kod, const QString &name) {
-        return NaitiVSprBD(kind, kod, name);
-    };
-    danHooks().blokSliyaniya = [](bool b) {
-        if (b)
-            ++BlokSliyaniya;
-        else
-            --BlokSliyaniya;
-    };
-    uiHooks().taimerAvtoSohr = [this](bool vkl) {
-        const bool bylo = TimerAutoSohr->isActive();
-        if (vkl)
-            TimerAutoSohr->start();
-        else
-            TimerAutoSohr->stop();
-        return bylo;
-    };
 }

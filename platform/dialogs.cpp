@@ -84,6 +84,8 @@ Answer scriptedAnswer(const BoxRequest &req)
 
 void setDialogHandler(DialogHandler handler) { g_handler = std::move(handler); }
 
+void logDialog(const QString &caption, const QString &text) { logBox(BoxRequest{caption, text}); }
+
 void setButtonTexts(const ButtonTexts &texts) { g_buttonTexts = texts; }
 const ButtonTexts &buttonTexts() { return g_buttonTexts; }
 

@@ -70,6 +70,10 @@ bool askText(const InputRequest &req, QString *answer);
 void setTextDialogClientWidth(int width);
 int textDialogClientWidth();
 
+// Out-of-process seam: one record in the VESTLN_DIALOG_LOG file (a dialog of the
+// program's own that a test driving it from outside must see, e.g. a list offered).
+void logDialog(const QString &caption, const QString &text);
+
 // Out-of-process seam: VESTLN_DIALOG_ANSWERS may also answer input dialogs.
 // Returns true and the next answer text when the environment drives the program.
 bool scriptedInput(QString *answer);

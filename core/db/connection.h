@@ -12,6 +12,16 @@
 
 struct OshibkaBD : std::runtime_error {
     using std::runtime_error::runtime_error;
+    // The statement and the driver's text apart: messages show the reason only.
+    // svyaz: the server could not be reached (the connection did not open or was lost).
+    OshibkaBD(const QString &zapros, const QString &prichina, bool svyaz = false);
+    // The driver's (or the program's) reason, without the statement.
+    QString prichina() const;
+    bool svyaz() const { return svyaz_; }
+
+private:
+    QString prichina_;
+    bool svyaz_ = false;
 };
 
 // The refresh stamps of the current user (see the change watcher).
@@ -38,7 +48,14 @@ void UstParamBD(const QString &baza, const QString &server);
 // Opens the first connection with the settings; throws when it fails.
 void OtkrSoedinenie();
 void ZakrSoedinenie();       // closes the first connection
-QSqlDatabase Soedinenie1();  // the first connection (user-interface thread only)
+// The first connection (user-interface thread only). In network mode it opens
+// with the settings when a statement first needs it, and again after it was
+// closed or lost; a failed open leaves it closed, OshibkaSoedineniya() says why,
+// and the statements run on it fail with that reason.
+QSqlDatabase Soedinenie1();
+QString OshibkaSoedineniya();
+// Text 250 with the driver's reason beneath, for a box.
+QString TekstOshibkiSoedineniya(const QString &prichina);
 ParamSoed ParamSoedineniya2();
 
 // The second connection: opened in the thread that uses it and closed when
@@ -80,6 +97,9 @@ QVariant ZnachenieZaprosa(QSqlDatabase db, const QString &sql, const QVariantLis
 
 // The server's clock on the day scale, read on the given connection.
 bool VremyaIzBD(QSqlDatabase db, double &vremya);
+// The keep-alive: in network mode one server-time query on the calling thread's
+// connection (opened when needed). False when the server did not answer.
+bool ProvSvyaz();
 // Whether stamps come from the server: network mode and a server that is not
 // this machine's 127.0.0.1.
 bool NuzhnoVremyaServera();

@@ -2,6 +2,7 @@
 
 #include "core/admin_params.h"
 #include "core/app_state.h"
+#include "core/common.h"
 #include "core/db/connection.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
@@ -20,25 +21,15 @@ int chislo(const QSqlRecord &r, const char *name)
     return r.value(QLatin1String(name)).toInt();
 }
 
-void gaugeStart(int n)
-{
-    if (uiHooks().gaugeStart)
-        uiHooks().gaugeStart(n);
-}
-void gaugeShag()
-{
-    if (uiHooks().gaugeShag)
-        uiHooks().gaugeShag();
-}
-void gaugeStop()
-{
-    if (uiHooks().gaugeStop)
-        uiHooks().gaugeStop();
-}
+void gaugeStart(int n) { GaugeStart(n); }
+void gaugeShag() { GaugeShag(); }
+void gaugeStop() { GaugeStop(); }
 
 }  // namespace
 
 void UstZagrShablAdm(ZagrShablAdmFn fn) { g_zagrShabl = std::move(fn); }
+
+bool EstZagrShablAdm() { return bool(g_zagrShabl); }
 
 int SravNazv(const AListSpr &a, const AListSpr &b)
 {

@@ -22,3 +22,4 @@ int SravNazv(const AListSpr &a, const AListSpr &b);
 // stamp of USERS row 3 and the user 3. The report layer installs it.
 using ZagrShablAdmFn = std::function<void(const QString &name, double stamp, int user)>;
 void UstZagrShablAdm(ZagrShablAdmFn fn);
+bool EstZagrShablAdm();

@@ -3,8 +3,10 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/common.h"
+#include "core/data_file.h"
 #include "core/db/connection.h"
 #include "core/db/loading.h"
+#include "core/db/save.h"
 #include "core/db/si_loading.h"
 #include "core/field_dictionary.h"
 #include "core/settings.h"
@@ -221,8 +223,7 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
 
 bool ObnovSpr(NaborIzmenenii &n)
 {
-    if (uiHooks().sbrosPometokCombo)
-        uiHooks().sbrosPometokCombo();
+    SbrosPometokCombo();
     bool bylo = false;
     for (const AListSpr &e : n.spr) {
         // Kinds without a field are never loaded, so they are not merged either.
@@ -243,15 +244,13 @@ bool ObnovSpr(NaborIzmenenii &n)
         const QString comp = z->COMP;
         *z = e;
         z->COMP = comp;
-        if (uiHooks().pometSprCombo)
-            uiHooks().pometSprCombo(e.tip);
+        PometSprCombo(e.tip);
         bylo = true;
     }
     if (bylo) {
         std::stable_sort(SpisSpr.begin(), SpisSpr.end(),
                          [](const auto &a, const auto &b) { return SravNazv(*a, *b) < 0; });
-        if (uiHooks().zapuskZagrCombo)
-            uiHooks().zapuskZagrCombo();
+        ZapuskZagrCombo();
         Izmeneno();
         obnovitVid();
     }
@@ -313,29 +312,35 @@ bool PrimenitIzmeneniya(NaborIzmenenii &n, int watched)
             KopirZapSI(z, *st.zap, true);
             z.PozLis = poz;
             ZapolnNazvSI(z);
+            ZapomnitKopiyuSI(z);
         } else {
             ZapolnNazvSI(*st.zap);
+            ZapomnitKopiyuSI(*st.zap);
             poId.emplace(st.id, st.zap.get());
             SpisSI.push_back(std::move(st.zap));
             rez = true;
         }
         bylo = true;
     }
+    bool ushli = false;
     if (!n.udal.empty()) {
-        std::unordered_map<int, bool> udal;
-        for (int id : n.udal)
-            udal[id] = true;
+        const std::unordered_set<int> udal(n.udal.begin(), n.udal.end());
+        if (TekZapSI && udal.count(TekZapSI->ID_SI))
+            TekZapSI = nullptr;
         const size_t bylo0 = SpisSI.size();
-        SpisSI.erase(std::remove_if(SpisSI.begin(), SpisSI.end(),
-                                    [&](const auto &s) { return udal.count(s->ID_SI) != 0; }),
-                     SpisSI.end());
+        std::erase_if(SpisSI, [&](const auto &s) { return udal.count(s->ID_SI) != 0; });
+        ZabytKopiiSI(udal);
         if (SpisSI.size() != bylo0)
-            rez = bylo = true;
+            rez = bylo = ushli = true;
     }
     DatIzmPolz = n.now;
     if (bylo) {
         Izmeneno();
-        obnovitVid();
+        // Positions moved: no view may keep a copy that points at another instrument.
+        if (ushli && uiHooks().obnovitSpiski)
+            uiHooks().obnovitSpiski();
+        else
+            obnovitVid();
     }
     return rez;
 }
@@ -368,7 +373,7 @@ void TThread_IzmSIvBD::run()
     auto n = std::make_shared<NaborIzmenenii>();
     try {
         Soedinenie2 soed;
-        (void)TekVremya();   // the keep-alive
+        ProvSvyaz();   // the keep-alive
         if (!param_.polz.empty())
             SobratIzmeneniya(soed.db(), param_, *n, [this] { return isInterruptionRequested(); });
         else
@@ -393,7 +398,7 @@ void TThread_IzmSIvBD::run()
 void TThread_IzmSIvBD::primenit(std::shared_ptr<NaborIzmenenii> n)
 {
     // A save walking the register: apply a little later.
-    if (BlokSliyaniya > 0) {
+    if (ZamokSliyaniya::zanyat()) {
         QTimer::singleShot(100, this, [this, n] { primenit(n); });
         return;
     }

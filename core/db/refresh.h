@@ -2,6 +2,7 @@
 // Network mode: merging what other users changed on the server into the
 // register, synchronously (ObnovSI) or by the change watcher on the second
 // connection, which hands its change set to the user-interface thread.
+#include "core/db/merge_lock.h"
 #include "core/records.h"
 
 #include <QSqlDatabase>
@@ -14,9 +15,6 @@
 // again: a writer may stamp before that start and commit after the pass's
 // query. Merging by id makes the second sight of a row harmless.
 inline constexpr double kOknoPerekrytiya = 5.0 / 1440.0;
-
-// While above 0 (a save walking SpisSI), a watcher's change set waits.
-inline int BlokSliyaniya = 0;
 
 // What a pass reads, taken on the user-interface thread when it starts.
 struct ParamObnov {

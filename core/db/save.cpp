@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/common.h"
+#include "core/data_file.h"
 #include "core/db/connection.h"
 #include "core/db/refresh.h"
 #include "core/field_dictionary.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -174,7 +177,89 @@ Itog zapisat(const AListSI &r)
     return it;
 }
 
+// The values of one instrument as the save writes them, stamps aside.
+QVariantList dannye(const AListSI &r)
+{
+    QVariantList v = znacheniyaSI(r, r.ID_U, r.ID_M, r.ID_FOT, 0);
+    v << tekst(r.NAME_fl, 255) << tekst(r.NameVR_fl, 255) << int(r.Izmer.size()) << int(r.Metl.size())
+      << int(r.SpisFl.size());
+    for (const AListIzmer &m : r.Izmer)
+        v << m.ID_NP << m.N_PREDEL << m.V_PREDEL << m.ID_EI << m.ID_KT;
+    for (const AListMetl &m : r.Metl)
+        v << m.ID_MI << m.GRAM;
+    if (r.PROV_TO)
+        for (size_t i = 0; i < size_t(kSlotovTO); ++i)
+            v << r.ISP_TO[i] << r.DAT_TO[i] << r.PER_TO[i] << r.OBEM_TO[i] << r.STOIM_TO[i];
+    for (const AListSpisFl &f : r.SpisFl)
+        v << f.ID_FL << tekst(f.OPIS, 1000) << tekst(f.NAME, 255) << tekst(f.NameVR, 255);
+    return v;
+}
+
+// The kept copy (SpisSIIsh) of an instrument by id; the index is checked on every
+// use, since events that run during a save may replace the list.
+class KopiiIsh {
+public:
+    AListSI *najti(int id)
+    {
+        auto it = m_.find(id);
+        if (it == m_.end() || it->second >= SpisSIIsh.size() || SpisSIIsh[it->second]->ID_SI != id) {
+            postroit();
+            it = m_.find(id);
+            if (it == m_.end())
+                return nullptr;
+        }
+        return SpisSIIsh[it->second].get();
+    }
+    void zapomnit(const AListSI &r)
+    {
+        if (AListSI *k = najti(r.ID_SI)) {
+            KopirZapSI(*k, r, true);
+            return;
+        }
+        SpisSIIsh.push_back(NovayaKopiyaSI(r));
+        m_[r.ID_SI] = SpisSIIsh.size() - 1;
+    }
+
+private:
+    void postroit()
+    {
+        m_.clear();
+        for (size_t i = 0; i < SpisSIIsh.size(); ++i)
+            if (SpisSIIsh[i])
+                m_.emplace(SpisSIIsh[i]->ID_SI, i);
+    }
+    std::unordered_map<int, size_t> m_;
+};
+
 }  // namespace
+
+bool DannyeSIRavny(const AListSI &a, const AListSI &b) { return dannye(a) == dannye(b); }
+
+void UdalitSIvBD(int idSI, double stamp)
+{
+    VypolnitZapros(Soedinenie1(), QStringLiteral("update SI set UDAL_DT=:f0 where ID_SI=:f1 and (UDAL_DT is null)"),
+                   {stamp, idSI});
+}
+
+void ZapomnitKopiyuSI(const AListSI &r)
+{
+    KopiiIsh k;
+    k.zapomnit(r);
+}
+
+void ZabytKopiiSI(const std::unordered_set<int> &ids)
+{
+    std::erase_if(SpisSIIsh, [&](const auto &s) { return !s || ids.count(s->ID_SI) != 0; });
+}
+
+void ZapomnitKopiiSI()
+{
+    SpisSIIsh.clear();
+    SpisSIIsh.reserve(SpisSI.size());
+    for (const auto &s : SpisSI)
+        if (s)
+            SpisSIIsh.push_back(NovayaKopiyaSI(*s));
+}
 
 void SohrSIvBD(AListSI &rec)
 {
@@ -215,27 +300,64 @@ void SohrSIvBD(AListSI &rec)
     UstIzmToch(rec, false);
 }
 
-int SohrVseBD()
+int SohrVseBD(QString *oshibka)
 {
     if (RezhimBD != 2 || RolPolz != 4 || !ZapuskGotov)
         return 0;
     int oshibok = 0;
     QString pervaya;
-    ++BlokSliyaniya;
+    ZamokSliyaniya zamok;
+    KopiiIsh kopii;
+    std::unordered_set<const AListSI *> udaleny;
     for (size_t i = 0; i < SpisSI.size(); ++i) {
         AListSI &r = *SpisSI[i];
-        if (r.ID_SI > 0 && !r.Izm)
-            continue;
         try {
-            SohrSIvBD(r);
+            if (r.Udal) {
+                // A deletion reaches the others through the stamp; one never saved
+                // only leaves this register.
+                if (r.ID_SI > 0)
+                    UdalitSIvBD(r.ID_SI, TekVremya());
+                udaleny.insert(&r);
+                continue;
+            }
+            if (r.ID_SI > 0 && !r.Izm)
+                continue;
+            // Unchanged data (File > Save marks every instrument): no archive row, no stamp.
+            const AListSI *k = r.ID_SI > 0 ? kopii.najti(r.ID_SI) : nullptr;
+            if (k && DannyeSIRavny(r, *k)) {
+                r.Izm = false;
+                UstIzmToch(r, false);
+            } else {
+                SohrSIvBD(r);
+                kopii.zapomnit(r);
+            }
         } catch (const std::exception &e) {
             if (!oshibok++)
                 pervaya = QString::fromUtf8(e.what());
+            if (const auto *o = dynamic_cast<const OshibkaBD *>(&e)) {
+                pervaya = oshibok == 1 ? o->prichina() : pervaya;
+                // The server is gone: the rest waits for the next save.
+                if (o->svyaz())
+                    break;
+            }
         }
         GaugeShag();
     }
-    --BlokSliyaniya;
-    if (oshibok)
+    if (!udaleny.empty()) {
+        if (TekZapSI && udaleny.count(TekZapSI))
+            TekZapSI = nullptr;
+        std::unordered_set<int> ids;
+        for (const AListSI *r : udaleny)
+            if (r->ID_SI > 0)
+                ids.insert(r->ID_SI);
+        std::erase_if(SpisSI, [&](const auto &s) { return udaleny.count(s.get()) != 0; });
+        ZabytKopiiSI(ids);
+        if (uiHooks().obnovitSpiski)
+            uiHooks().obnovitSpiski();
+    }
+    if (oshibok && oshibka)
+        *oshibka = pervaya;
+    else if (oshibok)
         Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + pervaya, true);
     return oshibok;
 }
@@ -294,8 +416,7 @@ int NaitiVSprBD(uint8_t kind, const QString &codeText, const QString &name)
         IzmSprFlag = true;
     }
     SpisSpr.push_back(std::make_unique<AListSpr>(e));
-    if (uiHooks().pometSprCombo)
-        uiHooks().pometSprCombo(kind);
+    PometSprCombo(kind);
     return e.ID;
 }
 

@@ -5,6 +5,7 @@
 #include "core/records.h"
 
 #include <QString>
+#include <unordered_set>
 
 // For every instrument of SpisSI that is new (ID_SI 0) or changed (Izm), in one
 // transaction each: the previous state archived (COPYZAPSARH), the SI row
@@ -16,7 +17,22 @@
 // error is shown. Returns the number of instruments that failed.
 // The data-file save calls it after its reference pass and before it writes
 // the blob; it makes no history states.
-int SohrVseBD();
+// Instruments marked deleted get UDAL_DT from the server clock and leave the
+// register (and both views). Instruments whose data equal their kept copy in
+// SpisSIIsh are not written: no archive row, no new stamp. A failure to reach
+// the server ends the pass; what was not written keeps its marks. The first
+// failure's reason goes to *oshibka, or into a box when oshibka is null.
+int SohrVseBD(QString *oshibka = nullptr);
+// The data the save writes are the same in both (stamps and flags aside).
+bool DannyeSIRavny(const AListSI &a, const AListSI &b);
+// The deletion mark of one instrument.
+void UdalitSIvBD(int idSI, double stamp);
+// The kept copies (SpisSIIsh: the instruments as last loaded or saved): all of
+// them after a load from the server, one after a save or a merge, and the
+// forgetting of instruments that left the register.
+void ZapomnitKopiiSI();
+void ZapomnitKopiyuSI(const AListSI &r);
+void ZabytKopiiSI(const std::unordered_set<int> &ids);
 // One instrument (the work of SohrVseBD); throws OshibkaBD, leaving the record
 // unchanged, when the transaction failed.
 void SohrSIvBD(AListSI &rec);

@@ -5,6 +5,7 @@
 #include "core/common.h"
 #include "core/db/connection.h"
 #include "core/db/loading.h"
+#include "core/db/save.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/messages.h"
@@ -630,15 +631,18 @@ bool PerezagrDannye(bool /*splash*/, bool markModified, bool fast, QString *oshi
         PerezagruzkaIdet = false;
         GaugeStop();
         zapolnSpisok1(false);
-        const QString t = QString::fromUtf8(e.what());
+        const auto *o = dynamic_cast<const OshibkaBD *>(&e);
+        const QString t = o ? o->prichina() : QString::fromUtf8(e.what());
         if (oshibka)
             *oshibka = t;
         else
-            Okno_mbOk(t, true);
+            Okno_mbOk(TekstYaz(572) + QLatin1Char('\r') + kPole15 + t, true);
         return false;
     }
     ++PokolenieRegistra;
     PerezagruzkaIdet = false;
+    // The instruments as loaded: the save writes only what differs from them.
+    ZapomnitKopiiSI();
     if (markModified && IDPolz != 3)
         Izmeneno();
     return true;

@@ -1,5 +1,6 @@
 // The small writers several windows share, and the export of stored files.
 #include "core/app_state.h"
+#include "core/common.h"
 #include "core/db/connection.h"
 #include "core/ui_hooks.h"
 
@@ -128,7 +129,6 @@ void vigruzit(const QString &imya, qint64 razmer, const QByteArray &dannye)
 void VigruzFaili(bool stopGauge)
 {
     QSqlDatabase db = Soedinenie1();
-    auto &hooks = uiHooks();
     {
         QSqlQuery q = VypolnitZapros(
             db, QStringLiteral("select distinct FOTO.* from SI left join FOTO on SI.ID_FOT=FOTO.ID_FOT "
@@ -143,8 +143,7 @@ void VigruzFaili(bool stopGauge)
                 vigruzit(ImyaFailaVigruzki(r.value(QStringLiteral("NAME_VR")).toString(),
                                            r.value(QStringLiteral("NAME")).toString()),
                          razmer, r.value(QStringLiteral("FOTOB")).toByteArray());
-            if (hooks.gaugeShag)
-                hooks.gaugeShag();
+            GaugeShag();
         }
     }
     {
@@ -160,10 +159,9 @@ void VigruzFaili(bool stopGauge)
                                        r.value(QStringLiteral("NAME")).toString()),
                      r.value(QStringLiteral("SIZE")).toLongLong(),
                      r.value(QStringLiteral("FILE")).toByteArray());
-            if (hooks.gaugeShag)
-                hooks.gaugeShag();
+            GaugeShag();
         }
     }
-    if (stopGauge && hooks.gaugeStop)
-        hooks.gaugeStop();
+    if (stopGauge)
+        GaugeStop();
 }

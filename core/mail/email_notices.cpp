@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/db/connection.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
@@ -256,7 +257,9 @@ void TThread_OtprEmail::run()
 
 void TThread_OtprEmail::Otpravit()
 {
-    QSqlDatabase db;
+    // Network mode: the second connection, opened in this thread when the first
+    // mail needs its stamp, closed when the pass ends.
+    std::unique_ptr<Soedinenie2> soed;
     bool bdOtkryta = false;
     const std::vector<PismoEmail> pisma = SgruppirovatEmail(z_.punkty);
     for (size_t k = 0; k < pisma.size(); ++k) {
@@ -276,12 +279,18 @@ void TThread_OtprEmail::Otpravit()
                 AListOEm &e = *z_.punkty[size_t(i)];
                 e.DTOEM = z_.segodnya;
                 if (z_.setevoi && e.ID_SI > 0 && !stop_) {
-                    if (!bdOtkryta && otkrytBD) {
-                        db = otkrytBD();
+                    if (!bdOtkryta) {
                         bdOtkryta = true;
+                        try {
+                            soed = std::make_unique<Soedinenie2>();
+                        } catch (const std::exception &ex) {
+                            qWarning("e-mail notices: %s", ex.what());
+                        }
                     }
-                    if (db.isValid())
+                    if (soed) {
+                        QSqlDatabase db = soed->db();
                         ShtampEmailBD(db, e.ID_SI, z_.stamp, z_.segodnya, z_.idPolzArh);
+                    }
                 }
                 const AListSI *zap = e.Zap;
                 const int id = e.ID_SI;
@@ -294,12 +303,6 @@ void TThread_OtprEmail::Otpravit()
         }
         if (k + 1 < pisma.size() && !Pauza(pauzaMs))
             break;
-    }
-    if (db.isValid()) {
-        const QString imya = db.connectionName();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(imya);
     }
 }
 
@@ -314,11 +317,8 @@ TThread_OtprEmail *ZapustitEmail(double stamp)
         SostEmail = 50;
         return nullptr;
     }
-    const bool setevoi = z.setevoi;
     g_potok = std::make_unique<TThread_OtprEmail>(std::move(z));
     g_potok->pauzaMs = PauzaEmailMs;
-    if (setevoi)
-        g_potok->otkrytBD = PodklyuchenieEmailBD;
     g_potok->start();
     return g_potok.get();
 }
@@ -342,7 +342,3 @@ void OstanovitEmail()
     g_potok.reset();
 }
 
-void UstanovitZapuskEmail()
-{
-    uiHooks().zapuskEmail = [] { ZapustitEmail(); };
-}

@@ -87,9 +87,6 @@ public:
     void Otmenit();                     // Esc: send no further mail
     void Ostanovit();                   // shut-down: also aborts the mail in flight
 
-    // Network mode: opens the second connection inside the thread; the thread
-    // closes it and removes it by name at the end.
-    std::function<QSqlDatabase()> otkrytBD;
     int pauzaMs = 500;                  // between mails
 
     std::vector<ItogPisma> Itogi() const;
@@ -112,10 +109,6 @@ private:
 // Pause between two mails of the pass, in ms.
 inline int PauzaEmailMs = 500;
 
-// Opens the second database connection for the pass in network mode; set by the
-// database layer. Unset: the server rows are not stamped.
-inline std::function<QSqlDatabase()> PodklyuchenieEmailBD;
-
 // Starts the pass once per run (SostEmail 0 -> 5 at once); with the gate closed
 // SostEmail becomes 50 and nothing starts. Returns the running thread or null.
 TThread_OtprEmail *ZapustitEmail(double stamp);
@@ -123,4 +116,3 @@ TThread_OtprEmail *ZapustitEmail();
 TThread_OtprEmail *TekPotokOEm();
 void OtmenitEmail();                    // Esc in the main window while the pass runs
 void OstanovitEmail();                  // shut-down: stop, wait, free
-void UstanovitZapuskEmail();            // installs uiHooks().zapuskEmail

@@ -187,6 +187,21 @@ QByteArray SobratPismo(const NastroikiPochty &n, const QString &tema, const QStr
     return m;
 }
 
+bool AdresPoluchatelyaGoden(const QString &komu, QString *prichina)
+{
+    const QString kom = komu.trimmed();
+    if (kom.size() < 6) {
+        Prichina(prichina, QStringLiteral("recipient address too short"));
+        return false;
+    }
+    QString osh;
+    if (RazobratAdresa(kom, &osh).isEmpty()) {
+        Prichina(prichina, osh);
+        return false;
+    }
+    return true;
+}
+
 bool PoslatPismo(const QString &tema, const QString &telo, const QString &komu, QString *prichina)
 {
     return PoslatPismo(TekNastroikiPochty(), tema, telo, komu, prichina, nullptr);
@@ -197,17 +212,9 @@ namespace {
 bool Otpravit(const NastroikiPochty &n, const QString &tema, const QString &telo,
               const QString &komu, QString *prichina, const std::atomic<bool> *otmena)
 {
-    const QString kom = komu.trimmed();
-    if (kom.size() < 6) {
-        Prichina(prichina, QStringLiteral("recipient address too short"));
+    if (!AdresPoluchatelyaGoden(komu, prichina))
         return false;
-    }
-    QString osh;
-    const QStringList adresa = RazobratAdresa(kom, &osh);
-    if (adresa.isEmpty()) {
-        Prichina(prichina, osh);
-        return false;
-    }
+    const QStringList adresa = RazobratAdresa(komu.trimmed(), nullptr);
     if (!HostGoden(n.host)) {
         Prichina(prichina, QStringLiteral("mail server not set or invalid"));
         return false;

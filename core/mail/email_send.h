@@ -45,3 +45,6 @@ QStringList RazobratAdresa(const QString &komu, QString *oshibka);
 QByteArray SobratPismo(const NastroikiPochty &n, const QString &tema, const QString &telo,
                        const QStringList &adresa);
 bool AdresPochtyGoden(const QString &adres);
+// The rule PoslatPismo applies to its recipient text: at least 6 characters and
+// every address of the list valid. False with the reason in *prichina.
+bool AdresPoluchatelyaGoden(const QString &komu, QString *prichina = nullptr);

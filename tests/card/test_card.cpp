@@ -1,5 +1,6 @@
 // The instrument card: its logic over records, and the window driven offscreen.
 #include "support_card.h"
+#include "mainwin/support_email_peer.h"
 
 #include "card/card_form.h"
 #include "card/card_logic.h"
@@ -582,30 +583,26 @@ void TestCard::pismoNeMeshaetSohraneniyu()
     a->EmHoz = QStringLiteral("owner@example.org");
     KartaStend::PostroitSpisok1();
     TekZapSI = a;
-    QString tema;
-    svyazKarty().poslatPismo = [&](const QString &t, const QString &, const QString &, QString *p) {
-        tema = t;
-        *p = QStringLiteral("connection refused");
-        return false;
-    };
+    // A mail server that refuses (nothing listens on port 1).
+    UstanovitNastroikiPeer();
+    PNPort = 1;
     Otkryt(1, [](TAForm2 *f) {
         UstTekstKombo(f, "Combo_Sost", QStringLiteral("В ремонте"));
         f->Primenit->click();
     });
-    QCOMPARE(tema, QStringLiteral("Изменилось Состояние СИ: В работе -> В ремонте"));
     QCOMPARE(st.okna.size(), size_t(1));
-    QVERIFY(st.okna[0].text.contains(QStringLiteral("connection refused")));
+    QVERIFY2(st.okna[0].text.contains(QStringLiteral("Изменилось Состояние СИ: owner@example.org\r")),
+             qPrintable(st.okna[0].text));
     QVERIFY(KartSohr);
     QCOMPARE(SpisSI[0]->Sost_SI, QStringLiteral("В ремонте"));
     QCOMPARE(SpisSI[0]->OTPEMAIL, 0);
 
     // Sent: the day of the change is stamped. The state names reach the HTML body escaped.
-    QString telo;
-    svyazKarty().poslatPismo = [&](const QString &t, const QString &b, const QString &, QString *) {
-        tema = t;
-        telo = b;
-        return true;
-    };
+    if (!PeerZapushchen())
+        QSKIP("VESTLN_SMTPS_PORT is not set (start scripts/peer-smtps.sh)");
+    UstanovitNastroikiPeer();
+    const QString teg = NovyiTeg();
+    SpisSI[0]->EmHoz = QStringLiteral("owner.") + teg + QStringLiteral("@x.test");
     st.okna.clear();
     TekZapSI = SpisSI[0].get();
     Otkryt(1, [](TAForm2 *f) {
@@ -614,9 +611,11 @@ void TestCard::pismoNeMeshaetSohraneniyu()
     });
     QVERIFY(st.okna.empty());
     QCOMPARE(SpisSI[0]->OTPEMAIL, 45366);
-    QCOMPARE(tema, QStringLiteral("Изменилось Состояние СИ: В ремонте -> Списан <b>&</b>"));
-    QVERIFY2(telo.endsWith(QStringLiteral("<br>Изменилось Состояние СИ: В ремонте -&gt; Списан &lt;b&gt;&amp;&lt;/b&gt;")),
-             qPrintable(telo));
+    const QList<PoluchennoePismo> pisma = PismaSTegom(teg);
+    QCOMPARE(pisma.size(), 1);
+    QCOMPARE(pisma[0].subject, QStringLiteral("Изменилось Состояние СИ: В ремонте -> Списан <b>&</b>"));
+    QVERIFY2(pisma[0].body.contains(QStringLiteral("<br>Изменилось Состояние СИ: В ремонте -&gt; Списан &lt;b&gt;&amp;&lt;/b&gt;")),
+             qPrintable(pisma[0].body));
 }
 
 void TestCard::sledPoverkaVOkne()

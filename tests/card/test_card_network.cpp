@@ -1,6 +1,7 @@
 // The card against the private Firebird server: the conflict test, the owner
 // editor, the archive and stamp after a state notice, the name templates.
 #include "support_card.h"
+#include "mainwin/support_email_peer.h"
 
 #include "card/card_form.h"
 #include "core/admin_params.h"
@@ -79,16 +80,17 @@ void TestCardNetwork::konfliktSoStempelemServera()
     Set();
     RolPolz = 4;
     const double v = 45000.25;
-    Run(QStringLiteral("insert into SI (ID_SI, DAT_IZM, ZAV_NOM) values (100, :f0, 'Z')"), {v + 0.00001});
+    Run(QStringLiteral("insert into SI (ID_SI, DAT_IZM, ZAV_NOM, ID_U) values (100, :f0, 'Z', 5)"), {v + 0.00001});
     AListSI *a = KartaStend::DobavitSI(QStringLiteral("A"), 100, 5);
     a->DAT_IZM = v;
     KartaStend::PostroitSpisok1();
     TekZapSI = a;
-    int obnovleno = 0;
-    svyazKarty().obnovSI = [&](bool, int id, double) {
-        obnovleno = id;
-        return true;
-    };
+    // The merge pass of a conflict runs for real: its stamp tells that it ran.
+    SpisPolzSI.clear();
+    SpisPolzSI.push_back(std::make_unique<AListParol>());
+    SpisPolzSI[0]->ID_U = 5;
+    DatIzmPolz = 0;
+    ZapuskGotov = true;
     // Newer by exactly the tolerance: no conflict.
     Otkryt(1, [](TAForm2 *f) {
         f->edit(QStringLiteral("Edit_Zav"))->setText(QStringLiteral("Z-1"));
@@ -110,24 +112,30 @@ void TestCardNetwork::konfliktSoStempelemServera()
     });
     QVERIFY(!otkryta);
     QVERIFY(!KartSohr);
-    QCOMPARE(SpisSI[0]->ZAV_NOM, QStringLiteral("Z-1"));
     QCOMPARE(st.okna.size(), size_t(1));
     QVERIFY(st.okna[0].text.contains(QStringLiteral("В Базе Данных данное СИ кем-то было изменено")));
-    QCOMPARE(obnovleno, 100);
+    // The merge brought the other user's state over the unsaved edit.
+    QVERIFY(DatIzmPolz > 45000);
+    QCOMPARE(SpisSI.size(), size_t(1));
+    QCOMPARE(SpisSI[0]->ZAV_NOM, QStringLiteral("Z"));
+    QCOMPARE(SpisSI[0]->DAT_IZM, v + 0.00002);
+    ZapuskGotov = false;
 
     // The server cannot be asked: nothing is applied, the card stays open.
     st.okna.clear();
+    FileBD = QStringLiteral("/nowhere/none.fdb");   // the connection cannot open again
     ZakrSoedinenie();
     Otkryt(1, [&](TAForm2 *f) {
         f->edit(QStringLiteral("Edit_Zav"))->setText(QStringLiteral("Z-3"));
         f->Primenit->click();
         otkryta = f->isVisible();
     });
+    Set();
     OtkrSoedinenie();
     QVERIFY(otkryta);
     QVERIFY(!KartSohr);
     QCOMPARE(st.okna.size(), size_t(1));
-    QCOMPARE(SpisSI[0]->ZAV_NOM, QStringLiteral("Z-1"));
+    QCOMPARE(SpisSI[0]->ZAV_NOM, QStringLiteral("Z"));
 }
 
 void TestCardNetwork::vladelecAdministratora()
@@ -247,17 +255,19 @@ void TestCardNetwork::pismoArhiviruetIStavitShtamp()
         a->EmHoz = QStringLiteral("owner@example.org");
     }
     KartaStend::PostroitSpisok1();
-    int pisem = 0;
-    svyazKarty().poslatPismo = [&](const QString &, const QString &, const QString &, QString *) {
-        ++pisem;
-        return true;
-    };
+    if (!PeerZapushchen())
+        QSKIP("VESTLN_SMTPS_PORT is not set (start scripts/peer-smtps.sh)");
+    UstanovitNastroikiPeer();
+    const QString teg = NovyiTeg();
+    for (auto &s : SpisSI)
+        s->EmHoz = QStringLiteral("owner.") + teg + QStringLiteral("@x.test");
+    auto pisem = [&] { return int(PismaSTegom(teg).size()); };
     TekZapSI = SpisSI[0].get();
     Otkryt(1, [](TAForm2 *f) {
         UstTekstKombo(f, "Combo_Sost", QStringLiteral("Списан"));
         f->Primenit->click();
     });
-    QCOMPARE(pisem, 1);
+    QCOMPARE(pisem(), 1);
     QVERIFY(KartSohr);
     QCOMPARE(SpisSI[0]->OTPEMAIL, 45366);
     QSqlRecord si = Stroka(QStringLiteral("select DAT_IZM, OTPEMAIL from SI where ID_SI=200"));
@@ -281,7 +291,7 @@ void TestCardNetwork::pismoArhiviruetIStavitShtamp()
         UstTekstKombo(f, "Combo_Sost", QStringLiteral("В ремонте"));
         f->Primenit->click();
     });
-    QCOMPARE(pisem, 2);
+    QCOMPARE(pisem(), 2);
     QVERIFY(KartSohr);
     QCOMPARE(SpisSI[1]->Sost_SI, QStringLiteral("В ремонте"));
     si = Stroka(QStringLiteral("select DAT_IZM, OTPEMAIL from SI where ID_SI=201"));
@@ -373,8 +383,10 @@ void TestCardNetwork::shablonyImen()
         QCOMPARE(f->RabZapSI->Izmer[0].V_PREDEL, 100.0);
         QCOMPARE(f->kombo(QStringLiteral("Combo_Tip"))->currentText(), QString());
         // The server does not answer: the chosen template changes nothing, and says so.
+        FileBD = QStringLiteral("/nowhere/none.fdb");
         ZakrSoedinenie();
         nam->setCurrentIndex(nam->findText(polnyi));
+        Set();
         OtkrSoedinenie();
         QCOMPARE(f->RabZapSI->Izmer.size(), size_t(1));
         QCOMPARE(f->RabZapSI->Izmer[0].V_PREDEL, 100.0);
@@ -392,11 +404,13 @@ void TestCardNetwork::shablonyImen()
     });
 
     // A template read that fails changes nothing and says why.
+    FileBD = QStringLiteral("/nowhere/none.fdb");
     ZakrSoedinenie();
     Otkryt(0, [&](TAForm2 *f) {
         QCOMPARE(f->kombo(QStringLiteral("Combo_Nam"))->count(), 0);
         QVERIFY(SpisNTK.empty());
     });
+    Set();
     OtkrSoedinenie();
     QCOMPARE(st.okna.size(), size_t(2));
     IzmenNTK_SIA = 0;

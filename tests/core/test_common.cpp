@@ -338,26 +338,25 @@ private slots:
     void obnovStatusStartsEmailOnce()
     {
         QStringList teksty;
-        int zapuski = 0;
         uiHooks().statusChasy = [&](const QString &t) { teksty << t; };
-        // As the real starter does: the state moves to 5 at once.
-        uiHooks().zapuskEmail = [&] { ++zapuski; SostEmail = 5; };
+        // The real pass starts: without mail settings it ends at once (50), so a
+        // state other than 0 tells that it was started.
+        EmailPoverk = 0;
         ObnovStatus();
         QCOMPARE(teksty.size(), 1);
-        QCOMPARE(zapuski, 0);   // ZapuskGotov off
+        QCOMPARE(int(SostEmail.load()), 0);   // ZapuskGotov off
         ZapuskGotov = true;
         IzmSIvBDGotov = false;
         ObnovStatus();
-        QCOMPARE(zapuski, 0);   // watcher busy
+        QCOMPARE(int(SostEmail.load()), 0);   // watcher busy
         IzmSIvBDGotov = true;
         ObnovStatus();
+        QCOMPARE(int(SostEmail.load()), 50);
+        // Once per run: a pass that has run is not started again.
+        SostEmail = 5;
         ObnovStatus();
-        QCOMPARE(zapuski, 1);
         QCOMPARE(int(SostEmail.load()), 5);
         QCOMPARE(teksty.size(), 4);
-        SostEmail = 50;
-        ObnovStatus();
-        QCOMPARE(zapuski, 1);
     }
 
     void gauge()

@@ -660,6 +660,10 @@ private slots:
     {
         RezhimBD = 2;
         RolPolz = 4;
+        // A server that refuses at once (nothing listens on port 1).
+        IPServer = QStringLiteral("127.0.0.1");
+        PortServer = 1;
+        FileBD = QStringLiteral("/nowhere/vestln.fdb");
         dobavit(prostoiSI(0, QStringLiteral("Сеть")));
         SpisSI[0]->Izm = true;
         dobavit(prostoiSI(7));
@@ -670,37 +674,29 @@ private slots:
         QVERIFY(QFileInfo::exists(prog_ + QStringLiteral("nastr.ini")));
         QVERIFY(!QFileInfo::exists(dan()));
         ZapuskGotov = true;
+        SpisSI[1]->ID_NS = 77;
         SohrVse(true);
+        // The server is down: the save says why and goes on; the local copy is
+        // written, nothing gets a local id, every mark stays for the next save.
         QVERIFY(QFileInfo::exists(dan()));
-        // Without the server save: a local id, Izm kept, no history state.
-        QCOMPARE(SpisSI[0]->ID_SI, 5);
+        QVERIFY2(boxes_.size() == 1, qPrintable(boxes_.join(QStringLiteral(" | "))));
+        QVERIFY2(boxes_[0].startsWith(TekstYaz(391) + QLatin1Char('\r')), qPrintable(boxes_[0]));
+        QCOMPARE(SpisSI[0]->ID_SI, 0);
         QVERIFY(SpisSI[0]->Izm);
         QVERIFY(SpisSI[1]->Izm);
+        QCOMPARE(SpisSI[1]->ID_NS, 77);
         QVERIFY(SpisIstor.empty());
+        {
+            QByteArray blob;
+            QCOMPARE(localfile::ReadLocalFile(dan(), &blob), localfile::ReadResult::Ok);
+            RegistrDan reg;
+            QCOMPARE(RazobratBlobDan(blob, reg), RazborDan::Ok);
+            QCOMPARE(reg.si.size(), size_t(2));
+            QCOMPARE(reg.si[0]->ID_SI, 0);
+        }
         SohrVse(true);
         QVERIFY(SpisIstor.empty());
         QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("istoriy.ini")));
-
-        // With the server save: it runs after the reference pass, inside the merge hold;
-        // an instrument it could not write keeps id 0.
-        std::vector<QString> sled;
-        danHooks().blokSliyaniya = [&](bool b) { sled.push_back(b ? "blok" : "razblok"); };
-        danHooks().naitiVSprBD = [&](uint8_t kind, const QString &, const QString &name) {
-            sled.push_back(QStringLiteral("spr %1 %2").arg(kind).arg(name));
-            return 500;
-        };
-        danHooks().sohrVseBD = [&] { sled.push_back("bd"); };
-        dobavit(prostoiSI(0, QStringLiteral("Ещё")));
-        SohrVse(true);
-        QCOMPARE(sled, (std::vector<QString>{"blok", "spr 0 Сеть", "spr 0 Ещё", "bd", "razblok"}));
-        QCOMPARE(SpisSI[2]->ID_SI, 0);
-        QCOMPARE(SpisSI[2]->ID_NS, 500);
-
-        // A lookup that gives nothing keeps the id the instrument has.
-        danHooks().naitiVSprBD = [](uint8_t, const QString &, const QString &) { return 0; };
-        ObnovVseSpr = true;
-        SohrVse(true);
-        QCOMPARE(SpisSI[2]->ID_NS, 500);
 
         // Only the editor writes data.
         QFile::remove(dan());

@@ -4,6 +4,7 @@
 #include "core/admin_params.h"
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/common.h"
 #include "core/db/connection.h"
 #include "core/db/loading.h"
 #include "core/settings.h"
@@ -134,6 +135,67 @@ private slots:
         OtkrSoedinenie();
     }
 
+    // Opened by the first statement that needs it, reopened after the server ended it
+    // (as a restart does), and a server that cannot be reached gives its reason.
+    void firstUseLostConnectionAndReason()
+    {
+        ZakrSoedinenie();
+        QVERIFY(!QSqlDatabase::database(kFDConnection1, false).isOpen());
+        QCOMPARE(one(QStringLiteral("select ROL from USERS where ID_U=3")).toInt(), 3);
+        QVERIFY(QSqlDatabase::database(kFDConnection1, false).isOpen());
+
+        // The server drops the attachment; the test's own connection does it.
+        auto sbrosit = [this] {
+            const int id = one(QStringLiteral("select current_connection from RDB$DATABASE")).toInt();
+            QSqlDatabase drugoe = fbtest::openConnection(peer, path, QStringLiteral("killer"));
+            QString err;
+            if (!fbtest::exec(drugoe, QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID=%1").arg(id), &err))
+                qWarning("%s", qPrintable(err));
+            drugoe.close();
+            drugoe = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+            return id;
+        };
+        int bylo = sbrosit();
+        QCOMPARE(one(QStringLiteral("select ROL from USERS where ID_U=3")).toInt(), 3);
+        QVERIFY(one(QStringLiteral("select current_connection from RDB$DATABASE")).toInt() != bylo);
+        // Inside the shared transaction the statement cannot run again (its partners are
+        // gone with the link): it fails, and the next use opens afresh.
+        NachatTranzakciyu();
+        bylo = sbrosit();
+        try {
+            run(QStringLiteral("update USERS set TEL='1' where ID_U=3"));
+            QFAIL("the statement ran on a dropped attachment");
+        } catch (const OshibkaBD &e) {
+            QVERIFY(e.svyaz());
+        }
+        QVERIFY(!VTranzakcii());
+        QCOMPARE(one(QStringLiteral("select ROL from USERS where ID_U=3")).toInt(), 3);
+        // The keep-alive really asks the server: it notices the loss, the next one reopens.
+        sbrosit();
+        QVERIFY(!ProvSvyaz());
+        QVERIFY(ProvSvyaz());
+
+        FileBD = QStringLiteral("/nowhere/none.fdb");
+        ZakrSoedinenie();
+        QVERIFY(!Soedinenie1().isOpen());
+        try {
+            one(QStringLiteral("select 1 from RDB$DATABASE"));
+            QFAIL("no error");
+        } catch (const OshibkaBD &e) {
+            QVERIFY(e.svyaz());
+            QVERIFY2(e.prichina().contains(QStringLiteral("none.fdb")), qPrintable(e.prichina()));
+            QVERIFY(!e.prichina().contains(QStringLiteral("Driver not loaded")));
+        }
+        QVERIFY(OshibkaSoedineniya().contains(QStringLiteral("none.fdb")));
+        QVERIFY(TekstOshibkiSoedineniya(OshibkaSoedineniya())
+                    .startsWith(QStringLiteral("Соединение с Базой Данных сервера отсутствует.\r")));
+        QVERIFY(!ProvSvyaz());
+        useSettings(peer.host);
+        QVERIFY(ProvSvyaz());
+        QVERIFY(OshibkaSoedineniya().isEmpty());
+    }
+
     void userStampAndReferenceChange()
     {
         IDPolz = 3;
@@ -248,6 +310,8 @@ private slots:
         IDPolz = 7;
         QCOMPARE(KolFailov(), 4);
 
+        GaugeStart(100);   // as the caller does; one percent per step from here
+        gaugeSteps = 0;
         VigruzFaili(true);
         const QDir dir(PutFiles);
         QCOMPARE(dir.entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 3);
@@ -260,7 +324,7 @@ private slots:
         QCOMPARE(read(QStringLiteral("акт_1.pdf")), doc);          // no way out of the folder
         QVERIFY(!QFile::exists(files.path() + QStringLiteral("/etc/акт_1.pdf")));
         QCOMPARE(read(QStringLiteral("t.txt")), tiny);
-        QCOMPARE(gaugeSteps, 4);
+        QCOMPARE(gaugeSteps, 5);   // one per row read (4) and the stop's
         QCOMPARE(gaugeStops, 1);
 
         // A file of the stored size is left alone, one of another size replaced.
@@ -306,7 +370,7 @@ private slots:
         QCOMPARE(SpisSpr[0]->Cvet, 255u);
         QCOMPARE(SpisSpr[0]->Pokaz, false);
         QCOMPARE(gaugeStarts, 1);
-        QCOMPARE(gaugeSteps, 5);
+        QCOMPARE(gaugeSteps, 7);   // the start's, one per entry loaded (5 of 7 counted), the stop's
         QCOMPARE(gaugeStops, 1);
 
         // Only the own entries of the kinds marked so.

@@ -295,6 +295,7 @@ private slots:
 
         // A failure keeps the previous list and says so.
         sentinel();
+        FileBD = QStringLiteral("/nowhere/none.fdb");   // the next open fails
         ZakrSoedinenie();
         QVERIFY(!ZagrIstorBD(2));
         QCOMPARE(SpisIstor.size(), size_t(1));

@@ -3,6 +3,7 @@
 // and the synchronous pass. The second client is this program run again.
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/data_file.h"
 #include "core/db/connection.h"
 #include "core/db/refresh.h"
 #include "core/db/save.h"
@@ -59,7 +60,8 @@ private slots:
         VESTLN_NETDB_START(db, "refresh");
         ZapisyvatOkna(boxes);
         uiHooks().obnovitAktivnyiSpisok = [this] { ++rebuilds; };
-        uiHooks().pometSprCombo = [this](int k) { marked << k; };
+        // The filter combos refilled for the kinds the merge marked.
+        danHooks().zapuskZagrComboC = [this](int k) { marked << k; };
         ZapolnPolya();
         KakPolzovatel(db.userA, 4, 2147483647);
         IDMestaPolz = db.dept1;
@@ -232,12 +234,12 @@ private slots:
         delete t;
         QCOMPARE(find(x)->ZAV_NOM, QStringLiteral("после сбоя"));
         // A save in progress holds the merge back until it ends.
-        ++BlokSliyaniya;
+        auto zamok = std::make_unique<ZamokSliyaniya>();
         t = new TThread_IzmSIvBD();
         QTest::qWait(1500);
         QVERIFY(!IzmSIvBDGotov.load());
         QCOMPARE(find(x)->ZAV_NOM, QStringLiteral("после сбоя"));
-        --BlokSliyaniya;
+        zamok.reset();
         QVERIFY(QTest::qWaitFor([] { return IzmSIvBDGotov.load(); }, 30000));
         delete t;
         QCOMPARE(find(x)->ZAV_NOM, QStringLiteral("устарело"));

@@ -2,6 +2,7 @@
 // lookup, against the Firebird peer.
 #include "core/app_state.h"
 #include "core/clock.h"
+#include "core/data_file.h"
 #include "core/db/connection.h"
 #include "core/db/save.h"
 #include "core/db/si_loading.h"
@@ -24,7 +25,6 @@ class TestDbSave : public QObject {
     NetDb db;
     QStringList boxes;
     QTemporaryDir files;
-    QList<int> marked;
 
     QVariant one(const QString &sql, const QVariantList &p = {}) { return ZnachenieZaprosa(Soedinenie1(), sql, p); }
     void run(const QString &sql, const QVariantList &p = {}) { VypolnitZapros(Soedinenie1(), sql, p); }
@@ -40,7 +40,7 @@ private slots:
     {
         VESTLN_NETDB_START(db, "save");
         ZapisyvatOkna(boxes);
-        uiHooks().pometSprCombo = [this](int k) { marked << k; };
+        SbrosPometokCombo();
     }
     void init()
     {
@@ -52,7 +52,7 @@ private slots:
         TolkoSvoiSpr = 0;
         PutFiles = files.path();
         boxes.clear();
-        marked.clear();
+        SbrosPometokCombo();
         SpisSI.clear();
         SpisSpr.clear();
     }
@@ -262,13 +262,94 @@ private slots:
         QVERIFY(SpisSI[0]->ID_SI > 0);
     }
 
+    // Deletions reach the server as UDAL_DT from its clock; unchanged data is not
+    // written again (File > Save marks everything); both leave no archive row.
+    void deletionsAndUnchangedInstruments()
+    {
+        auto novyi = [](const QString &zav) {
+            auto r = std::make_unique<AListSI>();
+            NovSI(*r, true);
+            r->ZAV_NOM = zav;
+            return r;
+        };
+        for (const char *z : {"удалить", "оставить", "изменить"})
+            SpisSI.push_back(novyi(QString::fromUtf8(z)));
+        QCOMPARE(SohrVseBD(), 0);
+        ZapomnitKopiiSI();   // as a load from the server leaves them
+        const int udal = SpisSI[0]->ID_SI, ost = SpisSI[1]->ID_SI, izm = SpisSI[2]->ID_SI;
+        const double stamp = one(QStringLiteral("select DAT_IZM from SI where ID_SI=:f0"), {ost}).toDouble();
+        // Never saved and deleted: it only leaves the register.
+        SpisSI.push_back(novyi(QStringLiteral("черновик")));
+        SpisSI.back()->Udal = true;
+        const int vsego = one(QStringLiteral("select count(*) from SI")).toInt();
+
+        int obnovleno = 0;
+        uiHooks().obnovitSpiski = [&] { ++obnovleno; };
+        SpisSI[0]->Udal = true;
+        for (auto &r : SpisSI)
+            r->Izm = true;
+        SpisSI[2]->PRIM = QStringLiteral("другое");
+        TekZapSI = SpisSI[0].get();
+        QCOMPARE(SohrVseBD(), 0);
+        QVERIFY(boxes.isEmpty());
+
+        QCOMPARE(one(QStringLiteral("select count(*) from SI")).toInt(), vsego);
+        QVERIFY(qAbs(one(QStringLiteral("select UDAL_DT from SI where ID_SI=:f0"), {udal}).toDouble() - TekVremya())
+                < 0.01);
+        QCOMPARE(one(QStringLiteral("select DAT_IZM from SI where ID_SI=:f0"), {ost}).toDouble(), stamp);
+        QCOMPARE(one(QStringLiteral("select count(*) from SI_ARH where ID_SI=:f0"), {ost}).toInt(), 0);
+        QCOMPARE(one(QStringLiteral("select count(*) from SI_ARH where ID_SI=:f0"), {udal}).toInt(), 0);
+        QCOMPARE(one(QStringLiteral("select count(*) from SI_ARH where ID_SI=:f0"), {izm}).toInt(), 1);
+        QCOMPARE(one(QStringLiteral("select PRIM from SI where ID_SI=:f0"), {izm}).toString(), QStringLiteral("другое"));
+        // The deleted ones left the register, its views and the kept copies.
+        QCOMPARE(SpisSI.size(), size_t(2));
+        QCOMPARE(SpisSI[0]->ID_SI, ost);
+        QVERIFY(!SpisSI[0]->Izm);
+        QVERIFY(TekZapSI == nullptr);
+        QCOMPARE(obnovleno, 1);
+        QCOMPARE(SpisSIIsh.size(), size_t(2));
+        QVERIFY(std::none_of(SpisSIIsh.begin(), SpisSIIsh.end(), [&](const auto &k) { return k->ID_SI == udal; }));
+        // The kept copy follows the save: the same edit is not written twice.
+        SpisSI[1]->Izm = true;
+        QCOMPARE(SohrVseBD(), 0);
+        QCOMPARE(one(QStringLiteral("select count(*) from SI_ARH where ID_SI=:f0"), {izm}).toInt(), 1);
+        uiHooks().obnovitSpiski = nullptr;
+    }
+
+    // The server goes away: the pass ends at the first failure, says why once, and
+    // every instrument keeps its marks for the next save.
+    void unreachableServerEndsThePass()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto r = std::make_unique<AListSI>();
+            NovSI(*r, true);
+            SpisSI.push_back(std::move(r));
+        }
+        FileBD = QStringLiteral("/nowhere/none.fdb");
+        ZakrSoedinenie();
+        QString prichina;
+        QCOMPARE(SohrVseBD(&prichina), 1);
+        QVERIFY(boxes.isEmpty());
+        QVERIFY2(prichina.contains(QStringLiteral("none.fdb")), qPrintable(prichina));
+        QVERIFY(!prichina.contains(QStringLiteral("select")));   // the reason, not the statement
+        for (const auto &r : SpisSI)
+            QVERIFY(r->ID_SI == 0 && r->Izm);
+        // Back again: the next save writes them all.
+        NastroitSoedinenie(db);
+        QCOMPARE(SohrVseBD(), 0);
+        for (const auto &r : SpisSI)
+            QVERIFY(r->ID_SI > 0 && !r->Izm);
+    }
+
     void referenceLookupOnTheServer()
     {
         IzmSprFlag = false;
         const int id = NaitiVSprBD(0, QString(), QStringLiteral("Манометр 'ТМ'\nбольшой"));
         QVERIFY(id > 0);
         QVERIFY(IzmSprFlag);
-        QCOMPARE(marked, QList<int>{0});
+        // Its kind is marked for the filter combos.
+        QCOMPARE(KolSprCombo, 1);
+        QCOMPARE(PoslSprCombo, 0);
         QCOMPARE(one(QStringLiteral("select NAME from SPR where ID=:f0"), {id}).toString(),
                  QStringLiteral("Манометр ТМ большой"));
         QCOMPARE(one(QStringLiteral("select ID_COMP from SPR where ID=:f0"), {id}).toInt(), db.userA);

@@ -14,11 +14,14 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
+#include "core/db/connection.h"
 #include "support_files.h"
+#include "support_netdb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -131,10 +134,7 @@ private slots:
         Isp_zvuk = 0;
         IspParol = 0;
         danHooks() = DanHooks{};
-        NastrHooks &h = nastrHooks();
-        h = NastrHooks{};
-        h.zapolnPolya = [] { ZapolnPolya(); };
-        h.zagrFailDan = [](const QString &p) { ZagrFailDan(p); };
+        nastrHooks() = NastrHooks{};
     }
     void cleanup()
     {
@@ -321,19 +321,30 @@ private slots:
     {
         // In network mode danie.vn2 is the local copy: one that could not be read stays as
         // it is, while the server still gets the changes.
+        fbtest::Peer peer;
+        VESTLN_REQUIRE_FIREBIRD(peer);
+        NetDb db;
+        QString err;
+        QVERIFY2(SozdatSetevuyuBazu(db, QStringLiteral("guard"), &err), qPrintable(err));
         registr();
         PisatFail(dan(), QByteArray(70, 'z'));
         start();
         RezhimBD = 2;
+        NastroitSoedinenie(db);
+        KakPolzovatel(db.userA, 4, 2147483647);
         ZapuskGotov = true;
-        int naServer = 0;
-        danHooks().sohrVseBD = [&naServer] { ++naServer; };
         SpisSI.push_back(NovayaKopiyaSI(pribor(0, QStringLiteral("новый"))));
+        SpisSI.back()->ID_SI = 0;
+        SpisSI.back()->ID_M = db.dept1;
         FlagIzmen = true;
         boxes_.clear();
         QVERIFY(SohrVse(true));
-        QCOMPARE(naServer, 1);
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join(QLatin1Char('\n'))));
+        QVERIFY(SpisSI.back()->ID_SI > 0);
+        QSqlQuery q(Soedinenie1());
+        QVERIFY(q.exec(QStringLiteral("select count(*) from SI where ID_SI=%1").arg(SpisSI.back()->ID_SI)) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        ZakrSoedinenie();
         QCOMPARE(ChitatFail(dan()), QByteArray(70, 'z'));
         QVERIFY(!QFileInfo::exists(res()));
     }

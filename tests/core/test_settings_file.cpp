@@ -221,9 +221,7 @@ void vseNeUmolch(const QString &prog)
 }
 
 struct Zapisi {
-    int zapolnPolya = 0;
     int login = 0;
-    QStringList dannye;
     QList<QList<int>> okno;
     QList<int> skin;
     bool razreshit = true;
@@ -233,6 +231,31 @@ struct Zapisi {
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
+
+    // A data file of one instrument whose header names user idPolz: a read of it
+    // shows as FailIDPolz and one instrument.
+    void pisatDannye(int idPolz)
+    {
+        const int bylo = IDPolz;
+        IDPolz = idPolz;
+        SpisSI.clear();
+        SpisSI.push_back(std::make_unique<AListSI>());
+        NovSI(*SpisSI[0], false);
+        SpisSI[0]->ID_SI = 5;
+        QVERIFY(localfile::WriteLocalFile(prog_ + QStringLiteral("danie.vn2"), BlobDan()));
+        SpisSI.clear();
+        IDPolz = bylo;
+        FailIDPolz = -1;
+    }
+    // The dictionary marked: a rebuild of the defaults (ZapolnPolya) takes the mark away.
+    static void metka()
+    {
+        if (SpisDan.empty())
+            SpisDan.push_back(std::make_unique<AListDan>());
+        SpisDan[0]->Name = QStringLiteral("метка");
+    }
+    static bool poUmolchaniyu() { return !SpisDan.empty() && SpisDan[0]->Name != QStringLiteral("метка"); }
+    static bool dannyeProchitany() { return FailIDPolz != -1; }
 
     QTemporaryDir cfg_;
     QTemporaryDir dir_;
@@ -292,15 +315,12 @@ private slots:
         boxes_.clear();
         NastrHooks &h = nastrHooks();
         h = NastrHooks();
-        h.zapolnPolya = [this] { ++z_.zapolnPolya; };
         h.otkrVvodParol = [this] {
             ++z_.login;
             VhodRazreshen = z_.razreshit;
         };
-        h.zagrFailDan = [this](const QString &p) {
-            z_.dannye << p;
-            SpisSI.push_back(std::make_unique<AListSI>());
-        };
+        FailIDPolz = -1;
+        metka();
         h.primenOkno = [this](int l, int t, int hh, int ww) { z_.okno << QList<int>{l, t, hh, ww}; };
         h.ustSkin = [this](int n) { z_.skin << n; };
     }
@@ -399,6 +419,8 @@ private slots:
         SpisDan.clear();
         for (int i = 0; i < 65; ++i)
             SpisDan.push_back(std::make_unique<AListDan>());
+        metka();
+        pisatDannye(0);
         ImyaComp = imya;
         ChitNastr();
         QCOMPARE(PAROLUser, parol);
@@ -415,10 +437,10 @@ private slots:
         QCOMPARE(KolonkiTeg[57], uint8_t(57));
         QCOMPARE(z_.skin, QList<int>{12});
         QCOMPARE(z_.okno, (QList<QList<int>>{{120, 800, 640, 1024}}));
-        QCOMPARE(z_.zapolnPolya, 0);
+        QVERIFY(!poUmolchaniyu());
         QCOMPARE(z_.login, 0);
         QVERIFY(VhodRazreshen);
-        QCOMPARE(z_.dannye, QStringList{prog_ + QStringLiteral("danie.vn2")});
+        QVERIFY(dannyeProchitany());
         QCOMPARE(int(SpisSI.size()), 1);
     }
 
@@ -447,15 +469,16 @@ private slots:
         IDPolz = 9;
         IspParolA = true;
         Isp_zvuk = 0;   // not part of the missing-file rules: keeps its value
+        pisatDannye(0);
         ChitNastr();
-        QCOMPARE(z_.zapolnPolya, 1);
+        QVERIFY(poUmolchaniyu());
         QCOMPARE(IspParol, uint8_t(0));
         QCOMPARE(IspParolA, false);
         QCOMPARE(IDPolz, 0);
         QCOMPARE(Isp_zvuk, uint8_t(0));
         QCOMPARE(z_.login, 0);
         QVERIFY(VhodRazreshen);
-        QCOMPARE(z_.dannye.size(), 1);
+        QVERIFY(dannyeProchitany());
         if (!exists) {
             QVERIFY(boxes_.isEmpty());
             QVERIFY(ZapisNastr(true));
@@ -489,11 +512,11 @@ private slots:
         z_.razreshit = false;
         ChitNastr();
         QCOMPARE(BlobNastr(false), before);
-        QCOMPARE(z_.zapolnPolya, 0);
+        QVERIFY(!poUmolchaniyu());
         QCOMPARE(z_.login, 1);
         QCOMPARE(RezhimKart, 0);
         QVERIFY(!VhodRazreshen);
-        QVERIFY(z_.dannye.isEmpty());
+        QVERIFY(!dannyeProchitany());
         // Said with the tag it holds; the file of another version is never written over.
         QCOMPARE(boxes_.size(), 1);
         QVERIFY2(boxes_[0].contains(QStringLiteral("«2.3m»")), qPrintable(boxes_[0]));
@@ -507,7 +530,7 @@ private slots:
         VhodRazreshen = true;
         ChitNastr();
         QVERIFY(!VhodRazreshen);
-        QVERIFY(z_.dannye.isEmpty());
+        QVERIFY(!dannyeProchitany());
     }
 
     void administratorPasswordAsksToo()
@@ -516,10 +539,11 @@ private slots:
         IspParol = 0;
         QVERIFY(ZapisNastr(true));
         IspParolA = true;
+        pisatDannye(0);
         ChitNastr();
         QCOMPARE(z_.login, 1);
         QVERIFY(VhodRazreshen);
-        QCOMPARE(z_.dannye.size(), 1);
+        QVERIFY(dannyeProchitany());
     }
 
     void readingRules()
@@ -547,6 +571,7 @@ private slots:
         pisat(prog_ + QStringLiteral("ДО3.fr3"), "x");
         QVERIFY(ZapisNastr(true));
         SbrosNastroek();
+        pisatDannye(3);
         ChitNastr();
         QCOMPARE(OknoLeft, 50);
         QCOMPARE(OknoTop, 50);
@@ -562,7 +587,7 @@ private slots:
         QCOMPARE(SpisDOA[1]->ID, 3);
         QCOMPARE(SpisDOA[1]->NAME, QStringLiteral("ДО3"));
         // The administrator account's start: the data file is read, then the list emptied.
-        QCOMPARE(z_.dannye.size(), 1);
+        QVERIFY(dannyeProchitany());
         QVERIFY(SpisSI.empty());
 
         init();

@@ -1,5 +1,6 @@
 // The notice pass without a mail server: the line of an instrument, who is due,
 // grouping by owner, the body, stamping, the gate, and the pieces of the message.
+#include "core/common.h"
 #include "core/language.h"
 #include "core/ui_hooks.h"
 #include "support_email_fixture.h"
@@ -501,14 +502,14 @@ void TestEmailNotices::zapusk_onlyOncePerRun()
     SostEmail = 50;
     QVERIFY(!ZapustitEmail(kStamp));
     QCOMPARE(int(SostEmail), 50);
-    // The hook the clock routine calls starts the same pass.
+    // The clock routine starts the same pass (here closed at once: no mail settings).
     SostEmail = 0;
     EmailPoverk = 0;
-    UstanovitZapuskEmail();
-    QVERIFY(bool(uiHooks().zapuskEmail));
-    uiHooks().zapuskEmail();
+    ZapuskGotov = true;
+    IzmSIvBDGotov = true;
+    ObnovStatus();
     QCOMPARE(int(SostEmail), 50);
-    uiHooks().zapuskEmail = nullptr;
+    ZapuskGotov = false;
 }
 
 void TestEmailNotices::zapusk_shutdownDoesNotHangOnAMailInFlight()

@@ -5,8 +5,11 @@
 #include "support_email_peer.h"
 
 #include "core/language.h"
+#include "core/support_firebird.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest/QtTest>
 
 namespace {
@@ -171,29 +174,39 @@ void TestEmailPass::escStopsFurtherMail()
 void TestEmailPass::networkModeStampsOnAConnectionOfTheWorker()
 {
     TREBUETSYA_PEER();
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        QSKIP("no SQLite driver");
-    RezhimBD = 2;
-    std::atomic<QThread *> gde{nullptr};
-    std::atomic<int> vyzovov{0};
-    PodklyuchenieEmailBD = [&] {
-        gde = QThread::currentThread();
-        ++vyzovov;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("em2"));
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        db.open();
-        return db;
-    };
+    fbtest::Peer peer;
+    VESTLN_REQUIRE_FIREBIRD(peer);
+    QString err;
+    const QString path = fbtest::createSchemaDatabase(peer, QStringLiteral("emailpass"), &err);
+    QVERIFY2(!path.isEmpty(), qPrintable(err));
+    {
+        QSqlDatabase db = fbtest::openConnection(peer, path, QStringLiteral("emailpass_setup"));
+        QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+        QVERIFY(fbtest::exec(db, QStringLiteral("insert into SI (ID_SI, DAT_IZM, OTPEMAIL) values (10, 45000.5, 0)"), &err));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("emailpass_setup"));
+    // The settings point at the server: the pass opens its own second connection.
+    fbtest::useDatabase(peer, path);
     SpisSI.push_back(NovSIEmail(10, "1", "А", Adres("a"), kSegodnya));
     SpisSI.push_back(NovSIEmail(13, "2", "Б", Adres("b"), kSegodnya));
     QVERIFY(ProitiEmail());
-    PodklyuchenieEmailBD = nullptr;
     QCOMPARE(PismaSTegom(teg).size(), 2);
-    // Opened once, inside the worker; removed again at the end.
-    QCOMPARE(vyzovov.load(), 1);
-    QVERIFY(gde.load() == TekPotokOEm());
-    QVERIFY(!QSqlDatabase::contains(QStringLiteral("em2")));
-    // The server stamp failed (no archive procedure there); memory is stamped all the same.
+    // The server row is stamped with its archived state; the missing row 13 changes nothing.
+    QSqlDatabase db = fbtest::openConnection(peer, path, QStringLiteral("emailpass_check"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("select OTPEMAIL, DAT_IZM from SI where ID_SI=10")) && q.next());
+    QCOMPARE(q.value(0).toInt(), kSegodnya);
+    QCOMPARE(q.value(1).toDouble(), kStamp);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from SI_ARH where ID_SI=10")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    q = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("emailpass_check"));
+    // The worker's connection is gone with the pass.
+    for (const QString &n : QSqlDatabase::connectionNames())
+        QVERIFY2(!n.startsWith(QStringLiteral("FDConnection2")), qPrintable(n));
     QCOMPARE(SpisSI[0]->OTPEMAIL, kSegodnya);
     QCOMPARE(SpisSI[1]->OTPEMAIL, kSegodnya);
 }

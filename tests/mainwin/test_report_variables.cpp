@@ -2,6 +2,7 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/common.h"
+#include "core/history_file.h"
 #include "core/settings.h"
 #include "mainwin/report_variables.h"
 #include "platform/dialogs.h"
@@ -44,6 +45,7 @@ void writeFile(const QString &path, const QByteArray &b)
 class TestReportVariables : public QObject {
     Q_OBJECT
     QList<platform::BoxRequest> boxes;
+    QTemporaryDir papka;
 
 private slots:
     void init()
@@ -53,7 +55,9 @@ private slots:
         KolPovStroka = 3;
         KorDTPov = 0;
         UstNetPredel();
-        ZagrIstorHook = {};
+        // No history file unless a test writes one.
+        PutProg = papka.path() + QLatin1Char('/');
+        QFile::remove(PutProg + QStringLiteral("istoriy.ini"));
         boxes.clear();
         platform::setDialogHandler([this](const platform::BoxRequest &r) {
             boxes << r;
@@ -265,17 +269,19 @@ private slots:
 
     void historyLoadedOnceAndNetworkCollectsNothing()
     {
-        int loads = 0;
-        ZagrIstorHook = [&] {
-            ++loads;
-            SpisIstor.push_back(instrument(7, den(2020, 2, 2)));
-            SpisIstor.back()->DAT_REM = den(2020, 3, 3);
-        };
+        // The history file holds one earlier state of the instrument.
+        SpisIstor.push_back(instrument(7, den(2020, 2, 2)));
+        SpisIstor.back()->DAT_REM = den(2020, 3, 3);
+        QVERIFY(SohrIstor(true));
+        SpisIstor.clear();
         auto rec = instrument(7, den(2021, 2, 2));
         rec->DAT_REM = den(2021, 4, 4);
         SobratPov(*rec);
+        QCOMPARE(int(SpisIstor.size()), 1);
+        // Loaded once: the states read stay for the next collection.
+        QVERIFY(QFile::remove(PutProg + QStringLiteral("istoriy.ini")));
         SobratRem(*rec);
-        QCOMPARE(loads, 1);
+        QCOMPARE(int(SpisIstor.size()), 1);
         QCOMPARE(int(SpisPov.size()), 1);
         QCOMPARE(int(SpisRem.size()), 2);
 

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include "core/ui_hooks.h"
+
 #include <QtTest>
 
 namespace {
@@ -104,7 +106,6 @@ private slots:
         platform::setDialogHandler({});
         platform::setOpenFileHandler({});
         UstIstochnikVremeni({});
-        danHooks().blokSliyaniya = nullptr;
         w_.reset();
         SbrosSostoyaniya();
     }
@@ -116,15 +117,13 @@ private slots:
         QCOMPARE(SpisSI1.size(), size_t(2));   // the reader rebuilt the first list
         QVERIFY(SpisIstor.empty());
         SpisSI[0]->Naim_SI = QStringLiteral("Весы");   // names are not stored: typed again
-        // During the save both commands are off.
+        // During the save (its gauge runs) both commands are off.
         int proverok = 0;
-        danHooks().blokSliyaniya = [&](bool b) {
-            if (b) {
-                ++proverok;
-                QVERIFY(!sohranF()->isEnabled());
-                QVERIFY(!mSohranit()->isEnabled());
-                QVERIFY(SohrIdet);
-            }
+        uiHooks().gaugeStart = [&](int) {
+            ++proverok;
+            QVERIFY(!sohranF()->isEnabled());
+            QVERIFY(!mSohranit()->isEnabled());
+            QVERIFY(SohrIdet);
         };
         FlagIzmen = true;
         mSohranit()->trigger();
@@ -163,10 +162,7 @@ private slots:
         QVERIFY(w_->TimerAutoSohr->isActive());
         QFile::remove(dan());
         bool vykl = false;
-        danHooks().blokSliyaniya = [&](bool b) {
-            if (b)
-                vykl = !w_->TimerAutoSohr->isActive();
-        };
+        uiHooks().gaugeStart = [&](int) { vykl = !w_->TimerAutoSohr->isActive(); };
         QMetaObject::invokeMethod(w_->TimerAutoSohr, "timeout", Qt::DirectConnection);
         QVERIFY(vykl);
         QVERIFY(w_->TimerAutoSohr->isActive());
@@ -181,10 +177,7 @@ private slots:
         SohrIdet = false;
 
         // A save that ends by an exception still ends the guard.
-        danHooks().blokSliyaniya = [](bool b) {
-            if (b)
-                throw std::runtime_error("sboi");
-        };
+        uiHooks().gaugeStart = [](int) { throw std::runtime_error("sboi"); };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, SohrVseP());
         QVERIFY(!SohrIdet);
         QVERIFY(sohranF()->isEnabled());

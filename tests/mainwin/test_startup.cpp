@@ -9,6 +9,8 @@
 #include "mainwin/main_window.h"
 #include "core/charts/chart_data.h"
 #include "core/clock.h"
+#include "core/db/connection.h"
+#include <QSqlDatabase>
 #include <QSystemTrayIcon>
 #include "platform/dialogs.h"
 #include "platform/tag.h"
@@ -196,18 +198,22 @@ private slots:
         QVERIFY(w.TimerAutoSohr->isActive());
         w.TimerAutoSohr->stop();
         AutoSohr = 0;
-        // The keep-alive tick asks the server's clock in network mode only.
-        int zaprosy = 0;
-        UstIstochnikVremeni([&] { ++zaprosy; return 46000.5; });
+        // The keep-alive tick asks the server in network mode only: there it opens
+        // the connection with the settings (here to a port where nothing listens).
+        IPServer = QStringLiteral("127.0.0.1");
+        PortServer = 1;
+        auto pytalsya = [] {
+            return QSqlDatabase::contains(kFDConnection1)
+                   && QSqlDatabase::database(kFDConnection1, false).port() == 1;
+        };
         w.Timer_ProvSoob->setInterval(10);
         w.Timer_ProvSoob->start();
         QTest::qWait(60);
-        QCOMPARE(zaprosy, 0);
+        QVERIFY(!pytalsya());
         RezhimBD = 2;
-        QTRY_VERIFY(zaprosy > 0);
+        QTRY_VERIFY(pytalsya());
         w.Timer_ProvSoob->stop();
         RezhimBD = 0;
-        UstIstochnikVremeni({});
     }
 
     void startsShowsAndEndsFromTheExitItem()

@@ -2,7 +2,9 @@
 
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "core/settings_bd.h"
 #include "core/settings_file.h"
+#include "core/support_firebird.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -82,6 +84,60 @@ QString builtProgramDir()
     return QStringLiteral(VESTLN_PROG_DIR);
 }
 
+bool runServerScript(const QStringList &args, const QString &sysdbaPassword, QString *out)
+{
+    QString src = qEnvironmentVariable("VESTLN_SOURCE_DIR");
+    if (src.isEmpty())
+        src = QStringLiteral(VESTLN_SOURCE_DIR_BUILT);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("ISC_PASSWORD"), sysdbaPassword);
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), QStringList{src + QStringLiteral("/scripts/server-db.sh")} + args);
+    const bool done = p.waitForFinished(180000);
+    if (!done)
+        p.kill();
+    if (out)
+        *out = QString::fromUtf8(p.readAll());
+    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+PeerDatabase createPeerDatabase(const QString &prefix)
+{
+    static int counter = 0;
+    PeerDatabase db;
+    fbtest::Peer peer;
+    if (!fbtest::peerFromEnv(peer)) {
+        db.error = QStringLiteral("VESTLN_FB_PORT is not set: no Firebird test peer");
+        return db;
+    }
+    db.host = peer.host;
+    db.port = peer.port;
+    db.password = peer.password;
+    const QString path = QDir(peer.dir).filePath(
+        QStringLiteral("%1_%2_%3.fdb").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++counter));
+    QString out;
+    if (!runServerScript({QStringLiteral("create"), QStringLiteral("--host"), peer.host, QStringLiteral("--port"),
+                          QString::number(peer.port), QStringLiteral("--database"), path},
+                         peer.password, &out)) {
+        db.error = QStringLiteral("server-db.sh create failed: ") + out;
+        return db;
+    }
+    db.path = path;
+    return db;
+}
+
+QSqlDatabase openPeerDatabase(const PeerDatabase &db, const QString &connectionName)
+{
+    fbtest::Peer peer;
+    peer.host = db.host;
+    peer.port = db.port;
+    peer.user = QStringLiteral("SYSDBA");
+    peer.password = db.password;
+    return fbtest::openConnection(peer, db.path, connectionName);
+}
+
 ProgramRun::ProgramRun() : m_dir(std::make_unique<QTemporaryDir>())
 {
     m_app.setProcessChannelMode(QProcess::MergedChannels);
@@ -144,24 +200,53 @@ void ProgramRun::setAnswers(const QStringList &answers)
 
 void ProgramRun::setEnv(const QString &key, const QString &value) { m_extraEnv.append({key, value}); }
 
-bool ProgramRun::writeSettings(const std::function<void()> &adjust)
+bool ProgramRun::asProgram(const std::function<bool()> &f)
 {
     // The protected rows are sealed with the key of the program's own config folder.
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir()));
     const QString oldPut = PutProg;
-    SbrosNastroek();
     PutProg = progDir() + QLatin1Char('/');
-    if (adjust)
-        adjust();
-    const bool ok = ZapisNastr(true);
+    const bool ok = f();
     PutProg = oldPut;
     if (hadConfig)
         qputenv("XDG_CONFIG_HOME", oldConfig);
     else
         qunsetenv("XDG_CONFIG_HOME");
     return ok;
+}
+
+bool ProgramRun::writeSettings(const std::function<void()> &adjust)
+{
+    return asProgram([&] {
+        SbrosNastroek();
+        if (adjust)
+            adjust();
+        return ZapisNastr(true);
+    });
+}
+
+bool ProgramRun::writeNetworkSettings(const PeerDatabase &db, const std::function<void()> &adjust,
+                                      const QString &host)
+{
+    if (!db.isValid())
+        return false;
+    const bool nastr = writeSettings([&] {
+        RezhimBD = 2;
+        IPServer = host.isEmpty() ? db.host : host;
+        PortServer = db.port;
+        FileBD = db.path;
+        if (adjust)
+            adjust();
+    });
+    return nastr && asProgram([&] {
+        PolzBD = QStringLiteral("sysdba");
+        ParolBD = db.password;
+        const bool ok = ZapisNastrBD();
+        ParolBD = QStringLiteral("plovdinex");
+        return ok;
+    });
 }
 
 bool ProgramRun::writeLanguage(int number)

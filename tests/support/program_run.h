@@ -4,6 +4,7 @@
 // offscreen platform, the boxes logged and answered through the dialog seam,
 // keys and clicks through xdotool, screenshots through ImageMagick.
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +15,25 @@ namespace progtest {
 
 // The program folder the build laid out (build/prog).
 QString builtProgramDir();
+
+// Network mode: a database on the Firebird test peer (VESTLN_FB_*), made from
+// db/schema.sql by scripts/server-db.sh as an administrator makes it.
+struct PeerDatabase {
+    QString host;        // where the peer listens (127.0.0.1)
+    int port = 0;
+    QString path;        // the database file on the server
+    QString password;    // SYSDBA's: the program's database password
+    QString error;
+    bool isValid() const { return error.isEmpty() && !path.isEmpty(); }
+};
+// A fresh database; error set when the peer does not run or the script failed.
+PeerDatabase createPeerDatabase(const QString &prefix);
+// The script itself: "scripts/server-db.sh args..." with SYSDBA's password in
+// its environment; its output in *out. True when it succeeded.
+bool runServerScript(const QStringList &args, const QString &sysdbaPassword, QString *out = nullptr);
+// A connection of the test itself (QIBASE) under a name of its own; the caller
+// checks isOpen().
+QSqlDatabase openPeerDatabase(const PeerDatabase &db, const QString &connectionName);
 
 class ProgramRun {
 public:
@@ -43,6 +63,11 @@ public:
     // progDir()/nastr.ini with the program's own writer (passwords protected with
     // this run's key, so the program can read them back).
     bool writeSettings(const std::function<void()> &adjust = {});
+    // Network mode on db: nastr.ini with RezhimBD 2, the server `host` (db.host when
+    // empty), its port and database file, then adjust; bd.ini with db's password.
+    // Both through the program's own writers.
+    bool writeNetworkSettings(const PeerDatabase &db, const std::function<void()> &adjust = {},
+                              const QString &host = {});
     // The 4-byte language choice of the installer.
     bool writeLanguage(int number);
 
@@ -90,6 +115,9 @@ public:
 
 private:
     bool layOut();
+    // Runs f with the program's config folder and program folder in force (the
+    // protected values are sealed with the program's own key).
+    bool asProgram(const std::function<bool()> &f);
     bool startDisplay();
     QProcessEnvironment environment(Display display) const;
 
