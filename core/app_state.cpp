@@ -5,6 +5,7 @@ void SbrosSostoyaniya()
 {
     RezhimBD = 0;
     RezhimBDStart = 0;
+    KolonkaVirov = false;
     ZapuskGotov = false;
     FlagIzmen = false;
     VhodRazreshen = false;

@@ -14,6 +14,8 @@
 
 inline uint8_t RezhimBD = 0;          // 2 network, 0 local data file
 inline uint8_t RezhimBDStart = 0;
+// The settings dialog changed the column layout or the language choice.
+inline bool KolonkaVirov = false;
 inline bool ZapuskGotov = false;
 inline bool FlagIzmen = false;
 inline bool VhodRazreshen = false;

@@ -143,7 +143,6 @@ QString PapkaProgrammy();
 // The settings command; the settings dialog is opened through the hook.
 void OtkrNastr();
 std::function<void()> &OtkrNastroiiHook();
-extern bool KolonkaVirov;
 
 // The one main window while it exists.
 TAForm1 *AForm1();

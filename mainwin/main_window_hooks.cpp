@@ -42,6 +42,7 @@ void ustanovitOkna(const OknaProgrammy &okna)
                                                     : std::function<void()>();
     svyazKarty().otkrDannii = g_okna.kartochka;
     OtkrytGrupIzmHook() = g_okna.grupIzm;
+    OtkrNastroiiHook() = g_okna.nastroiki;
     OtkrytAdministratoraHook() = g_okna.administrator;
 }
 
@@ -180,6 +181,7 @@ void SnyatHukiGlavnogoOkna()
     danHooks() = DanHooks{};
     svyazKarty() = SvyazKarty{};
     OtkrytGrupIzmHook() = nullptr;
+    OtkrNastroiiHook() = nullptr;
     OtkrytAdministratoraHook() = nullptr;
     UstZagrShablAdm({});
     g_okna = OknaProgrammy{};
@@ -198,6 +200,8 @@ QStringList NeustanovlennyeHuki()
     QStringList net = NeustanovlennyeHukiYadra();
     if (!OtkrytGrupIzmHook())
         net << QStringLiteral("OtkrytGrupIzmHook");
+    if (!OtkrNastroiiHook())
+        net << QStringLiteral("OtkrNastroiiHook");
     if (!OtkrytAdministratoraHook())
         net << QStringLiteral("OtkrytAdministratoraHook");
     return net;

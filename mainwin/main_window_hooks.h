@@ -12,6 +12,7 @@ struct OknaProgrammy {
     std::function<void()> vvodParolya;   // login dialog and user picker; RezhimKart set by the caller
     std::function<void()> kartochka;     // the instrument card; RezhimKart set by the caller
     std::function<void()> grupIzm;       // the group change dialog
+    std::function<void()> nastroiki;     // the settings dialog (OtkrNastroii)
     std::function<void()> administrator; // the administrator window
 };
 

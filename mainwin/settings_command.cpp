@@ -15,9 +15,7 @@
 #include <QAction>
 #include <QTabWidget>
 #include <QTableView>
-
-// The column layout or the language changed in the dialog.
-bool KolonkaVirov = false;
+#include <QTimer>
 
 std::function<void()> &OtkrNastroiiHook()
 {
@@ -33,12 +31,15 @@ void OtkrNastr()
     const int skin = platform::currentSkin();
     KolonkaVirov = false;
     KartSohr = false;
+    // No autosave or merge while the dialog is open or the storage mode changes.
+    w->VklTaimery(false);
     if (OtkrNastroiiHook())
         OtkrNastroiiHook()();
     if (!KartSohr) {
         // The dialog applies a chosen skin at once; Cancel takes it back.
         if (platform::currentSkin() != skin)
             UstSkin(skin);
+        w->VklTaimery(true);
         return;
     }
     const bool yazykIzmenen = YazIzm;
@@ -51,6 +52,8 @@ void OtkrNastr()
     NomSkin = uint8_t(platform::currentSkin());
     if (KolonkaVirov || yazykIzmenen)   // new column titles with a new language
         UstKolonki(w);
+    // The default-font box takes effect now, as the font button does.
+    UstShrift();
     PrimenPrava();
     w->ListView1->viewport()->update();
     w->ListView2->viewport()->update();
@@ -60,4 +63,13 @@ void OtkrNastr()
     else
         ObnovSpisok2(true);
     ObnovStatus();
+    // The storage mode may have changed: the watcher and the keep-alive follow it.
+    w->VklTaimery(true);
+    if (RezhimBD == 2)
+        w->Timer_ProvSoob->start();
+    else
+        w->Timer_ProvSoob->stop();
+    if (ProvStrih())
+        if (QWidget *e = w->findChild<QWidget *>(QStringLiteral("Edit_Strih")))
+            e->setFocus();
 }

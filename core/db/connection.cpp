@@ -1,4 +1,5 @@
 #include "core/db/connection.h"
+#include "core/db/db_path.h"
 
 #include "core/app_state.h"
 #include "core/clock.h"
@@ -41,7 +42,7 @@ void nastroit(QSqlDatabase &db, const ParamSoed &p)
 ParamSoed paramIzNastroek(const QString &baza, const QString &server)
 {
     ParamSoed p;
-    p.baza = baza;
+    p.baza = PutBazyDlyaSoedineniya(baza);
     p.server = server;
     p.port = PortServer;
     p.polz = PolzBD;

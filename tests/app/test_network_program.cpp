@@ -2,7 +2,8 @@
 // outside: the login offers the server's users, the register comes from the server
 // (at a first start and by Reload), an instrument added through the card is saved
 // into SI, a second program as another user merges it through its watcher, a
-// hand-over moves it and leaves its message in SOOB, stamps come from the server
+// hand-over moves it and leaves its message in SOOB, a deletion reaches the server
+// and the other program's register, stamps come from the server
 // clock although one client's clock is 10 minutes off, and a stopped server gives
 // a box, not a crash, and is used again once it is back.
 #include "support/program_run.h"
@@ -207,13 +208,14 @@ bool estVRegistre(const ProgramRun &run, int idSI)
 // Ctrl+S now and then until the program's local copy holds the instrument. The
 // watcher's timer (15 s here) starts afresh after every save: each save comes only
 // after a tick could have run.
-bool dozhdatsyaSliyaniya(const ProgramRun &run, const QString &glavnoe, int idSI, int ms = 120000)
+// With est false: until it no longer holds it (deleted by another user).
+bool dozhdatsyaSliyaniya(const ProgramRun &run, const QString &glavnoe, int idSI, bool est = true, int ms = 120000)
 {
     return progtest::waitUntil([&] {
         progtest::waitUntil([] { return false; }, 17000);
         run.activate(glavnoe);
         run.key(QStringLiteral("ctrl+s"));
-        return progtest::waitUntil([&] { return estVRegistre(run, idSI); }, 4000);
+        return progtest::waitUntil([&] { return estVRegistre(run, idSI) == est; }, 4000);
     }, ms);
 }
 
@@ -369,6 +371,26 @@ private slots:
         QCOMPARE(baza.chislo(QStringLiteral("select count(*) from SI where ID_U=:f0"), {l.a}), 1);
         QVERIFY(a.dialogs().last().contains(QStringLiteral("Кому передать СИ")));
         QVERIFY(a.screenshot(a.root() + QStringLiteral("/handover.png")));
+
+        // A deletes the first row of its list (Del) and saves: the row gets UDAL_DT from
+        // the server's clock, no archive row, and B's watcher takes it out of B's register.
+        a.activate(glA);
+        QVERIFY(klik(a, glA, 200, 130));
+        QVERIFY(a.key(QStringLiteral("Delete")));
+        QVERIFY(a.key(QStringLiteral("ctrl+s")));
+        int udalen = 0;
+        QVERIFY2(progtest::waitUntil([&] {
+            udalen = baza.chislo(QStringLiteral("select first 1 ID_SI from SI where UDAL_DT is not null"));
+            return udalen > 0;
+        }, 30000),
+                 qPrintable(spisokOkon(a)));
+        const double udalDt = baza.znachenie(QStringLiteral("select UDAL_DT from SI where ID_SI=:f0"), {udalen}).toDouble();
+        const double teper = QDate(1899, 12, 30).daysTo(QDate::currentDate())
+                             + QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+        QVERIFY2(qAbs(udalDt - teper) < 2.0 / 1440, qPrintable(QString::number((udalDt - teper) * 1440)));
+        QVERIFY(progtest::waitUntil([&] { return !estVRegistre(a, udalen); }, 20000));
+        QVERIFY(estVRegistre(b, udalen));   // B held it before its watcher ran
+        QVERIFY2(dozhdatsyaSliyaniya(b, glB, udalen, false), qPrintable(spisokOkon(b)));
 
         for (ProgramRun *r : {&a, &b}) {
             r->activate(r == &a ? glA : glB);
