@@ -13,11 +13,13 @@
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
+#include "core/lzss_worker.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "core/si_fields.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -283,8 +285,17 @@ constexpr int kZapolnTegov = 31;
 // to a hundred megabytes).
 qsizetype g_razmerBlob = 0;
 
+// The blob handed on in pieces while it is built (the save feeds its compressor with
+// them). The instrument count goes before the instruments, so it is counted first; when
+// events in the middle change the list, what was handed on is not the blob (sbito).
+struct Otdacha {
+    std::function<void(const char *data, qsizetype size)> otdat;
+    bool sbito = false;
+};
+constexpr qsizetype kKusokOtdachi = qsizetype(1) << 20;
+
 QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered,
-                        const std::function<void(AListSI &)> &posle)
+                        const std::function<void(AListSI &)> &posle, Otdacha *otdacha = nullptr)
 {
     Writer w;
     const qsizetype ocenka = qsizetype(4096) + qsizetype(SpisSI.size()) * 1100 + qsizetype(SpisSpr.size()) * 64;
@@ -328,7 +339,19 @@ QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered
         GaugeShag();
     w.f64(DatObnovSI);
     mesto = w.pos();
-    w.i32(0);
+    int ozhidaetsya = 0;
+    if (otdacha)
+        for (const auto &r : SpisSI)
+            ozhidaetsya += r ? 1 : 0;
+    w.i32(ozhidaetsya);
+    qsizetype otdano = 0;
+    auto otdat = [&] {
+        if (otdacha && !otdacha->sbito && w.pos() > otdano) {
+            const qsizetype konecOtdachi = w.pos();
+            otdacha->otdat(w.blob().constData() + otdano, konecOtdachi - otdano);   // may run events
+            otdano = konecOtdachi;
+        }
+    };
     int zapisanoSI = 0;
     for (size_t i = 0; i < SpisSI.size(); ++i) {
         if (!SpisSI[i])
@@ -340,12 +363,19 @@ QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered
         ++zapisanoSI;
         if (posle)
             posle(r);   // may run events: r is not used after it
+        if (otdacha && zapisanoSI > ozhidaetsya)
+            otdacha->sbito = true;
+        if (w.pos() - otdano >= kKusokOtdachi)
+            otdat();
     }
     w.zamenitI32(mesto, zapisanoSI);
+    if (otdacha && zapisanoSI != ozhidaetsya)
+        otdacha->sbito = true;
     if (zapisanoSpr < 3 && zapisanoSI < 2)
         for (int i = 0; i < kZapolnTegov; ++i)
             w.versiya();
     w.konec();
+    otdat();
     g_razmerBlob = w.pos();
     return w.zabrat();
 }
@@ -733,6 +763,10 @@ bool ZagrFailDan(const QString &path)
     try {
         razbor = RazobratBlobDan(blob, reg);
         if (razbor == RazborDan::Ok) {
+            // The blob is read: its memory goes before the copies are made (a large
+            // register would otherwise hold the blob, the records and their copies at once).
+            g_razmerBlob = blob.size();
+            blob = QByteArray();
             // The copies first: a failure here leaves the lists as they were.
             ish.reserve(reg.si.size());
             for (const auto &s : reg.si)
@@ -745,8 +779,6 @@ bool ZagrFailDan(const QString &path)
         neProchitan(localfile::TekstPrichiny(localfile::ReadResult::NoMemory));
         return false;
     }
-    if (razbor == RazborDan::Ok)
-        g_razmerBlob = blob.size();
     if (razbor == RazborDan::Povrezhden) {
         blob = QByteArray();
         neProchitan(QStringLiteral("файл повреждён: его содержимое обрывается или испорчено"));
@@ -785,6 +817,44 @@ bool ZagrFailDan(const QString &path)
     return true;
 }
 
+namespace {
+
+QString NeZapisan(const QString &path, const QString &prichina)
+{
+    return QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + prichina;
+}
+
+// Events run while the save waits for its worker: the window is redrawn, the progress moves.
+void DatSobytiya()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// The build of the blob keeps within two pieces of the compressor, so that its progress
+// steps follow the compression.
+void DerzhatTemp(lzss::ZapisFaila &zapis)
+{
+    while (!zapis.dozhdatsyaOtstavaniya(2 * kKusokOtdachi, 50))
+        DatSobytiya();
+}
+
+bool DozhdatsyaZapisi(lzss::ZapisFaila &zapis, QString *prichina)
+{
+    while (!zapis.dozhdatsyaOtstavaniya(-1, 50))
+        DatSobytiya();
+    return zapis.dozhdatsya(prichina);
+}
+
+// The one box of a save that could not write some of its files, naming each and why.
+void OknoNeZapisano(const QStringList &neZapisano)
+{
+    if (!neZapisano.isEmpty())
+        Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + neZapisano.join(QLatin1Char('\r') + kPole15), true);
+}
+
+} // namespace
+
 bool SohrVse(bool toIni)
 {
     // No program folder (windows built without a start-up): nothing to write to.
@@ -793,14 +863,13 @@ bool SohrVse(bool toIni)
     // Every file this save could not write, with the reason: one box at the end.
     QStringList neZapisano;
     auto neZapisan = [&neZapisano](const QString &path, const QString &prichina) {
-        neZapisano << QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + prichina;
+        neZapisano << NeZapisan(path, prichina);
     };
     bool gaugeStop = false;
     auto itog = [&neZapisano, &gaugeStop] {
         if (gaugeStop)
             GaugeStop();
-        if (!neZapisano.isEmpty())
-            Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + neZapisano.join(QLatin1Char('\r') + kPole15), true);
+        OknoNeZapisano(neZapisano);
         return neZapisano.isEmpty();
     };
 
@@ -881,7 +950,19 @@ bool SohrVse(bool toIni)
             std::unique_ptr<IndeksIsh> indeks;
             if (sostoyaniya)
                 indeks = std::make_unique<IndeksIsh>();
-            const QByteArray blob = PostroitBlob(
+            // The data file is compressed by a worker while its blob is built.
+            QString prichina;
+            const bool zapreshen = localfile::ZapisZapreshena(path, &prichina);
+            std::unique_ptr<lzss::ZapisFaila> zapis;
+            Otdacha otdacha;
+            if (toIni && !zapreshen) {
+                zapis = std::make_unique<lzss::ZapisFaila>(path);
+                otdacha.otdat = [&zapis](const char *data, qsizetype size) {
+                    zapis->dobavit(QByteArray(data, size));
+                    DerzhatTemp(*zapis);
+                };
+            }
+            QByteArray blob = PostroitBlob(
                 !toIni ? Shagi::Net : lokal ? Shagi::Kazhdyi : Shagi::Spiski,
                 [lokalnyeID](AListSI &r) {
                     if (r.ID_SI == 0 && lokalnyeID)
@@ -897,9 +978,34 @@ bool SohrVse(bool toIni)
                         if (toIni)
                             GaugeShag();
                     }
-                });
-            QString prichina;
-            dannyeZapisany = localfile::WriteLocalFile(path, blob, &prichina);
+                },
+                zapis ? &otdacha : nullptr);
+            if (!toIni && !zapreshen) {
+                // The backup is compressed and written by a worker; its result, the
+                // history after it and this save's box come when it is done.
+                rezerv::Zapisat(path, std::move(blob),
+                                [neZapisano, path, sostoyaniya, istoriya](bool ok, const QString &pr) mutable {
+                                    QString prIst;
+                                    if (!ok)
+                                        neZapisano << NeZapisan(path, pr);
+                                    else if (sostoyaniya && !ZapisatIstor(true, &prIst))
+                                        neZapisano << NeZapisan(istoriya, prIst);
+                                    OknoNeZapisano(neZapisano);
+                                });
+                return true;
+            }
+            if (zapis) {
+                if (otdacha.sbito) {
+                    // The list changed under the build: the whole blob once more.
+                    zapis = std::make_unique<lzss::ZapisFaila>(path);
+                    zapis->dobavit(std::move(blob));
+                }
+                blob = QByteArray();   // the worker holds what it still needs
+                zapis->zakonchit();
+                dannyeZapisany = DozhdatsyaZapisi(*zapis, &prichina);
+            } else {
+                dannyeZapisany = localfile::WriteLocalFile(path, blob, &prichina);
+            }
             if (!dannyeZapisany)
                 neZapisan(path, prichina);
         }
@@ -986,6 +1092,7 @@ void SbrosPometokCombo()
 
 void SbrosSostoyaniyaDan()
 {
+    rezerv::Sbros();   // a backup still being written ends first
     PoslIDSI = 2;
     PoslIDIstor = 2;
     ZapasDat1 = 42640.0;

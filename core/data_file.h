@@ -72,7 +72,9 @@ bool RezervDopuskaetsya();
 
 // The save: settings, then the data file (danie.vn2 with toIni, else danie.res), then the
 // history file (only after the data file was written). One error box for all files that
-// could not be written, naming each and why; false then.
+// could not be written, naming each and why; false then. The backup danie.res is built
+// here and written by a worker (rezerv, lzss_worker.h): its history and its box follow
+// when that is done.
 bool SohrVse(bool toIni);
 
 // The id of the reference entry of that kind and name, created in local mode when missing.

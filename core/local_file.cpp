@@ -222,7 +222,9 @@ namespace {
 
 QString OshibkaSistemy(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    // strerror_r: the writer of the start-up backup runs on a thread of its own.
+    char buf[256];
+    return QString::fromLocal8Bit(::strerror_r(err, buf, sizeof buf));
 }
 
 // The first bytes say "LZSS" and a size beyond what the decoder takes.
@@ -356,6 +358,16 @@ bool WriteLocalFile(const QString &path, const QByteArray &blob, QString *prichi
     } catch (const std::bad_alloc &) {
         return neUdalos(QStringLiteral("не хватило памяти"));
     }
+    return ZapisatPotok(path, stream, prichina);
+}
+
+bool ZapisatPotok(const QString &path, const QByteArray &stream, QString *prichina)
+{
+    auto neUdalos = [prichina](const QString &t) {
+        if (prichina)
+            *prichina = t;
+        return false;
+    };
     // Written by hand rather than through QSaveFile: a short write (disk full, a size
     // limit) must fail the save, and every result is checked here.
     const QFileInfo fi(path);

@@ -94,6 +94,9 @@ QString TekstPrichiny(ReadResult r, const QString &sistemnaya = QString());
 // False when the compression fails, the file cannot be written, or the file is barred
 // from writing in this session (local_file_guard.h); `prichina` (may be null) gets why.
 bool WriteLocalFile(const QString &path, const QByteArray &blob, QString *prichina = nullptr);
+// The second half of WriteLocalFile: a stream already compressed, written the same way.
+// Touches no program state, so a worker thread may call it.
+bool ZapisatPotok(const QString &path, const QByteArray &stream, QString *prichina = nullptr);
 
 // Removes the temporary files that interrupted saves left in the folder (".danie.vn2.XXXXXX"
 // and the like). A temporary file that a running save still holds is left alone.

@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/lzss_worker.h"
 #include "core/startup_logic.h"
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"
@@ -30,6 +31,11 @@ void YazykUstanovshika(TAForm1 *w, const QString &put)
 int ZapuskProgrammy(int argc, char **argv, const OknaProgrammy &okna)
 {
     QApplication app(argc, argv);
+    // The program never ends while the start-up backup is being written, whichever way
+    // it ends; a failure of it is still reported.
+    struct ZhdatRezerv {
+        ~ZhdatRezerv() { rezerv::Dozhdatsya(); }
+    } zhdatRezerv;
     QCoreApplication::setApplicationName(QStringLiteral("Vestln"));
 
     if (platform::anotherInstanceRuns()) {                        // B.1

@@ -1,12 +1,15 @@
 // The data file of a large register: the load (read, decompress, parse, repairs, kept
-// copies) and the save (build, compress, write), and the peak memory of each, measured
-// in a child process of its own. zlib level 6 on the same blob is the reference.
+// copies), the save (build, compress, write) and the local start (the load, then the
+// backup handed to its worker), and the peak memory of each, measured in a child process
+// of its own, turn by turn. References: zlib level 6 on the same blob for the save, the
+// load alone for the local start.
 #include "bench/support/register_gen.h"
 #include "core/app_state.h"
 #include "core/data_file.h"
 #include "core/field_dictionary.h"
 #include "core/local_file.h"
 #include "core/lzss.h"
+#include "core/lzss_worker.h"
 #include "core/settings.h"
 
 #include <QByteArray>
@@ -20,11 +23,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Figures a child hands back to the parent (a shared anonymous mapping).
+struct Itogi {
+    double sohr = 0, zlib = 0, zagr = 0, start = 0, startSRezervom = 0;
+    long pikSohr = 0, pikZagr = 0, pikStart = 0;
+};
+Itogi *g_itogi = nullptr;
 
 long pikMB()
 {
@@ -64,8 +76,11 @@ int sohranenie(int n, const QString &papka)
     compress2(reinterpret_cast<Bytef *>(zb.data()), &zlen, reinterpret_cast<const Bytef *>(blob.constData()),
               uLong(blob.size()), 6);
     const double tZlib = sek(t);
-    std::printf("  save   : %.3f s [goal < 2 s] = build %.3f s + compress %.3f s + write and sync\n", tSohr,
-                tBlob, tSzhat);
+    g_itogi->sohr = tSohr;
+    g_itogi->zlib = tZlib;
+    g_itogi->pikSohr = pik;
+    std::printf("  save   : %.3f s = %.2f x zlib 6 [goal at most 1.3]; apart: build %.3f s, compress %.3f s\n",
+                tSohr, tSohr / tZlib, tBlob, tSzhat);
     std::printf("           blob %.1f MB -> file %.1f MB; zlib level 6 compress %.3f s (LZSS/zlib %.2f)\n",
                 blob.size() / 1e6, lz.size() / 1e6, tZlib, tSzhat / tZlib);
     std::printf("           peak memory %ld MB [goal < 500 MB]; the register alone %ld MB (%zu bytes a record)\n",
@@ -86,6 +101,8 @@ int zagruzka(const QString &papka)
         std::printf("load failed\n");
     const double tVse = sek(t);
     const long pik = pikMB();
+    g_itogi->zagr = tVse;
+    g_itogi->pikZagr = pik;
     const size_t n = SpisSI.size();
     SbrosSostoyaniya();
     t.restart();
@@ -119,14 +136,18 @@ int zagruzka(const QString &papka)
     return 0;
 }
 
-// Child 3: a local start, which writes the backups danie.res and nastr.res after reading.
+// Child 3: a local start, which writes the backups danie.res and nastr.res after reading:
+// the window is usable when the reader returns; the worker goes on with danie.res.
 int lokalnyiStart(const QString &papka)
 {
     PutProg = papka;
     QElapsedTimer t;
     t.start();
     ZagrFailDan(papka + QStringLiteral("danie.vn2"));
-    std::printf("  local start with its backups: %.3f s, peak memory %ld MB\n", sek(t), pikMB());
+    g_itogi->start = t.nsecsElapsed() / 1e9;
+    rezerv::Dozhdatsya();
+    g_itogi->startSRezervom = t.nsecsElapsed() / 1e9;
+    g_itogi->pikStart = pikMB();
     return 0;
 }
 
@@ -144,15 +165,28 @@ int vDocheri(const std::function<int()> &f)
     return WIFEXITED(st) ? WEXITSTATUS(st) : 1;
 }
 
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::vector<int> razmery;
-    for (int i = 1; i < argc; ++i)
-        razmery.push_back(std::atoi(argv[i]));
+    int hody = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "-n" && i + 1 < argc)
+            hody = std::max(1, std::atoi(argv[++i]));
+        else
+            razmery.push_back(std::atoi(argv[i]));
+    }
     if (razmery.empty())
         razmery = {20000, 100000};
+    g_itogi = static_cast<Itogi *>(
+        mmap(nullptr, sizeof(Itogi), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ZapolnPolya();
     RolPolz = 4;
     HranIstr = 0;
@@ -161,10 +195,26 @@ int main(int argc, char **argv)
         // VESTLN_BENCH_KEEP=1 keeps the generated program folder for a look.
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("VESTLN_BENCH_KEEP"));
         const QString papka = dir.path() + QLatin1Char('/');
-        std::printf("register of %d instruments\n", n);
-        vDocheri([&] { return sohranenie(n, papka); });
-        vDocheri([&] { return zagruzka(papka); });
-        vDocheri([&] { return lokalnyiStart(papka); });
+        std::vector<double> sohrZlib, startZagr;
+        long pikStart = 0;
+        for (int h = 0; h < hody; ++h) {
+            std::printf("register of %d instruments, turn %d\n", n, h + 1);
+            *g_itogi = Itogi{};
+            vDocheri([&] { return sohranenie(n, papka); });
+            vDocheri([&] { return zagruzka(papka); });
+            vDocheri([&] { return lokalnyiStart(papka); });
+            const Itogi &i = *g_itogi;
+            std::printf("  local start: usable after %.3f s = %.2f x the load alone [goal at most 1.2]; "
+                        "backup written after %.3f s; peak memory %ld MB [goal < 500 MB]\n",
+                        i.start, i.start / i.zagr, i.startSRezervom, i.pikStart);
+            sohrZlib.push_back(i.sohr / i.zlib);
+            startZagr.push_back(i.start / i.zagr);
+            pikStart = std::max(pikStart, i.pikStart);
+        }
+        std::printf("%d instruments, medians of %d turns: save / zlib 6 %.2f, local start / load %.2f; "
+                    "highest start peak %ld MB\n\n",
+                    n, hody, mediana(sohrZlib), mediana(startZagr), pikStart);
     }
+    munmap(g_itogi, sizeof(Itogi));
     return 0;
 }

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Ids in one "in (...)" list of a set read (the server takes at most 1,500).
+constexpr size_t kSpisokIdNabora = 1000;
+
 QString spisokId(const std::vector<int> &ids)
 {
     QStringList t;
@@ -165,18 +168,47 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
         while (q.next())
             izm.push_back({q.value(0).toInt(), q.value(1).toDouble()});
     }
+    // The rows to read whole, then all of them and their children by a few statements
+    // for the set: by id lists while the set is small, else by the same condition as the
+    // query above (rows read that turn out not to be wanted are dropped).
+    std::vector<std::unique_ptr<AListSI>> novye;
+    std::unordered_map<int, AListSI *> zapisi;
     for (const Izm &r : izm) {
-        if (ostanov())
-            return;
         const auto it = p.reg.find(r.id);
         if (it != p.reg.end() && !nuzhnoSlit(r.datIzm, it->second.datIzm, it->second.zagrPol, it->second.izm))
             continue;
         auto zap = std::make_unique<AListSI>();
         NovSI(*zap, false);
         zap->ID_SI = r.id;
-        if (!chitatPolnostyu(*zap, true, db))
+        zapisi.emplace(r.id, zap.get());
+        novye.push_back(std::move(zap));
+    }
+    std::unordered_set<int> prochitany;
+    if (novye.size() > kSpisokIdNabora) {
+        prochitany = ChitatNaborSI(db,
+                                   QStringLiteral("SI.DAT_IZM>:f0 and SI.ID_U in (%1) and (SI.UDAL_DT is null)").arg(ids),
+                                   {s}, zapisi, true, stop);
+    } else {
+        for (size_t i = 0; i < novye.size(); i += kSpisokIdNabora) {
+            if (ostanov())
+                return;
+            std::vector<int> chast;
+            for (size_t j = i; j < std::min(novye.size(), i + kSpisokIdNabora); ++j)
+                chast.push_back(novye[j]->ID_SI);
+            const auto est = ChitatNaborSI(
+                db, QStringLiteral("SI.ID_SI in (%1) and (SI.UDAL_DT is null)").arg(spisokId(chast)), {}, zapisi, true,
+                stop);
+            prochitany.insert(est.begin(), est.end());
+        }
+    }
+    if (ostanov())
+        return;
+    for (auto &zap : novye) {
+        if (!prochitany.count(zap->ID_SI))
             continue;   // deleted meanwhile; the next pass sees the deletion
-        n.si.push_back({r.id, zap->DAT_IZM, std::move(zap)});
+        const int id = zap->ID_SI;
+        const double datIzm = zap->DAT_IZM;
+        n.si.push_back({id, datIzm, std::move(zap)});
     }
 
     // Rows gone: handed to a user outside the list, or deleted.

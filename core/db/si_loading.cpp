@@ -16,6 +16,8 @@
 #include <QVariant>
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -89,23 +91,72 @@ void ssylki(AListSI &r, const QSqlRecord &s)
     r.OPIS_REM = tx(s, "OPIS_REM");
 }
 
+// One row of each child table, shared by the reader of one instrument and the reader of
+// a set.
+AListIzmer izmerIzStroki(const QSqlRecord &s)
+{
+    AListIzmer m;
+    m.ID_IS = ch(s, "ID_IS");
+    m.ID_SI = ch(s, "ID_SI");
+    m.POZ = ch(s, "POZ");
+    m.ID_NP = ch(s, "ID_NP");
+    m.N_PREDEL = dv(s, "N_PREDEL");
+    m.V_PREDEL = dv(s, "V_PREDEL");
+    m.ID_EI = ch(s, "ID_EI");
+    m.ID_KT = ch(s, "ID_KT");
+    return m;
+}
+
+AListMetl metallIzStroki(const QSqlRecord &s)
+{
+    AListMetl m;
+    m.ID_MT = ch(s, "ID_MT");
+    m.ID_SI = ch(s, "ID_SI");
+    m.ID_MI = ch(s, "ID_MI");
+    m.GRAM = dv(s, "GRAM");
+    return m;
+}
+
+AListSpisFl failIzStroki(const QSqlRecord &s)
+{
+    AListSpisFl f;
+    f.ID_FL = ch(s, "ID_FL");
+    f.DATAFL = dv(s, "DATAFL");
+    f.NAME = tx(s, "NAME");
+    f.SIZE = ch(s, "SIZE");
+    f.OPIS = tx(s, "OPIS");
+    f.NameVR = imyaVR(tx(s, "NAME_VR"), f.NAME);
+    return f;
+}
+
+void slotTOIzStroki(AListSI &rec, const QSqlRecord &s)
+{
+    const int n = ch(s, "N_TO");
+    if (n < 0 || n >= kSlotovTO)
+        return;
+    rec.ISP_TO[size_t(n)] = ch(s, "ISP_TO") != 0;
+    rec.DAT_TO[size_t(n)] = ch(s, "DAT_TO");
+    rec.PER_TO[size_t(n)] = ch(s, "PER_TO");
+    rec.OBEM_TO[size_t(n)] = dv(s, "OBEM_TO");
+    rec.STOIM_TO[size_t(n)] = dv(s, "STOIM_TO");
+}
+
+// OchistTO clears the flag as well; the row's flag stands.
+void ochistitTO(AListSI &rec)
+{
+    const bool prov = rec.PROV_TO;
+    OchistTO(rec);
+    rec.PROV_TO = prov;
+}
+
+const char kZaprosFailov[] = "select FILE.ID_FL, FILE.DATAFL, FILE.NAME, FILE.SIZE, FILE.OPIS, FILE.NAME_VR";
+
 void chitatIzmer(AListSI &rec, QSqlDatabase db)
 {
     rec.Izmer.clear();
     QSqlQuery q = zapros(db, QStringLiteral("select * from IZMEREN where ID_SI=:f0 order by POZ"), {rec.ID_SI});
-    while (q.next()) {
-        const QSqlRecord s = q.record();
-        AListIzmer m;
-        m.ID_IS = ch(s, "ID_IS");
-        m.ID_SI = ch(s, "ID_SI");
-        m.POZ = ch(s, "POZ");
-        m.ID_NP = ch(s, "ID_NP");
-        m.N_PREDEL = dv(s, "N_PREDEL");
-        m.V_PREDEL = dv(s, "V_PREDEL");
-        m.ID_EI = ch(s, "ID_EI");
-        m.ID_KT = ch(s, "ID_KT");
-        rec.Izmer.push_back(m);
-    }
+    while (q.next())
+        rec.Izmer.push_back(izmerIzStroki(q.record()));
     rec.Kol_Izmr = uint16_t(std::min<size_t>(rec.Izmer.size(), 65535));
 }
 
@@ -152,27 +203,15 @@ void ChitatStolbcySI(AListSI &r, const QSqlRecord &s, bool sDatami)
 
 void ChitatTO(AListSI &rec, QSqlDatabase db, bool arhiv)
 {
-    // OchistTO clears the flag as well; the row's flag stands.
-    const bool prov = rec.PROV_TO;
-    OchistTO(rec);
-    rec.PROV_TO = prov;
-    if (!prov)
+    ochistitTO(rec);
+    if (!rec.PROV_TO)
         return;
     QSqlQuery q = arhiv ? zapros(db, QStringLiteral("select first 6 * from TO_SI_ARH where ID_SIA=:f0 order by N_TO"),
                                  {rec.ID_SIA})
                         : zapros(db, QStringLiteral("select first 6 * from TO_SI where ID_SI=:f0 order by N_TO"),
                                  {rec.ID_SI});
-    while (q.next()) {
-        const QSqlRecord s = q.record();
-        const int n = ch(s, "N_TO");
-        if (n < 0 || n >= kSlotovTO)
-            continue;
-        rec.ISP_TO[size_t(n)] = ch(s, "ISP_TO") != 0;
-        rec.DAT_TO[size_t(n)] = ch(s, "DAT_TO");
-        rec.PER_TO[size_t(n)] = ch(s, "PER_TO");
-        rec.OBEM_TO[size_t(n)] = dv(s, "OBEM_TO");
-        rec.STOIM_TO[size_t(n)] = dv(s, "STOIM_TO");
-    }
+    while (q.next())
+        slotTOIzStroki(rec, q.record());
 }
 
 void ChitatDetiSI(AListSI &rec, QSqlDatabase db)
@@ -181,36 +220,113 @@ void ChitatDetiSI(AListSI &rec, QSqlDatabase db)
     rec.Metl.clear();
     {
         QSqlQuery q = zapros(db, QStringLiteral("select * from METAL where ID_SI=:f0 order by ID_MT"), {rec.ID_SI});
-        while (q.next()) {
-            const QSqlRecord s = q.record();
-            AListMetl m;
-            m.ID_MT = ch(s, "ID_MT");
-            m.ID_SI = ch(s, "ID_SI");
-            m.ID_MI = ch(s, "ID_MI");
-            m.GRAM = dv(s, "GRAM");
-            rec.Metl.push_back(m);
-        }
+        while (q.next())
+            rec.Metl.push_back(metallIzStroki(q.record()));
     }
     rec.SpisFl.clear();
     {
         QSqlQuery q = zapros(db,
-                             QStringLiteral("select FILE.ID_FL, FILE.DATAFL, FILE.NAME, FILE.SIZE, FILE.OPIS, "
-                                            "FILE.NAME_VR from FILES left join FILE on FILES.ID_FL=FILE.ID_FL "
-                                            "where FILES.ID_SI=:f0 and FILES.ID_FL>0 order by FILES.ID_FL"),
+                             QLatin1String(kZaprosFailov)
+                                 + QStringLiteral(" from FILES left join FILE on FILES.ID_FL=FILE.ID_FL "
+                                                  "where FILES.ID_SI=:f0 and FILES.ID_FL>0 order by FILES.ID_FL"),
                              {rec.ID_SI});
-        while (q.next()) {
-            const QSqlRecord s = q.record();
-            AListSpisFl f;
-            f.ID_FL = ch(s, "ID_FL");
-            f.DATAFL = dv(s, "DATAFL");
-            f.NAME = tx(s, "NAME");
-            f.SIZE = ch(s, "SIZE");
-            f.OPIS = tx(s, "OPIS");
-            f.NameVR = imyaVR(tx(s, "NAME_VR"), f.NAME);
-            rec.SpisFl.push_back(f);
-        }
+        while (q.next())
+            rec.SpisFl.push_back(failIzStroki(q.record()));
     }
     ChitatTO(rec, db, false);
+}
+
+std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const QVariantList &pr,
+                                      const std::unordered_map<int, AListSI *> &zapisi, bool full,
+                                      const std::function<bool()> &stop)
+{
+    std::unordered_set<int> prochitany;
+    auto najti = [&](int id) -> AListSI * {
+        if (!prochitany.count(id))
+            return nullptr;
+        const auto it = zapisi.find(id);
+        return it == zapisi.end() ? nullptr : it->second;
+    };
+    auto ostanov = [&] { return stop && stop(); };
+    {
+        QSqlQuery q = zapros(db, QLatin1String(kZaprosSIPolny) + gde, pr);
+        while (q.next()) {
+            const QSqlRecord row = q.record();
+            const auto it = zapisi.find(ch(row, "ID_SI"));
+            if (it == zapisi.end() || !prochitany.insert(it->first).second)
+                continue;
+            AListSI &rec = *it->second;
+            // Every column, DAT_ZAMEN, OTPEMAIL and CVET among them: the row is the truth.
+            ChitatStolbcySI(rec, row, full);
+            rec.Izmer.clear();
+            rec.Metl.clear();
+            rec.SpisFl.clear();
+            ochistitTO(rec);
+            rec.ZagrPol = full;
+        }
+    }
+    if (prochitany.empty() || ostanov())
+        return prochitany;
+    // The children of the same set, grouped in memory; each table in its per-instrument order.
+    {
+        QSqlQuery q = zapros(db,
+                             QStringLiteral("select IZMEREN.* from IZMEREN join SI on IZMEREN.ID_SI=SI.ID_SI where ")
+                                 + gde + QStringLiteral(" order by IZMEREN.ID_SI, IZMEREN.POZ"),
+                             pr);
+        while (q.next()) {
+            const QSqlRecord row = q.record();
+            if (AListSI *rec = najti(ch(row, "ID_SI")))
+                rec->Izmer.push_back(izmerIzStroki(row));
+        }
+        for (int id : prochitany) {
+            AListSI &rec = *zapisi.at(id);
+            rec.Kol_Izmr = uint16_t(std::min<size_t>(rec.Izmer.size(), 65535));
+        }
+    }
+    {
+        QSqlQuery q = zapros(db,
+                             QStringLiteral("select METAL.* from METAL join SI on METAL.ID_SI=SI.ID_SI where ") + gde
+                                 + QStringLiteral(" order by METAL.ID_SI, METAL.ID_MT"),
+                             pr);
+        while (q.next()) {
+            const QSqlRecord row = q.record();
+            if (AListSI *rec = najti(ch(row, "ID_SI")))
+                rec->Metl.push_back(metallIzStroki(row));
+        }
+    }
+    if (ostanov())
+        return prochitany;
+    {
+        QSqlQuery q = zapros(db,
+                             QLatin1String(kZaprosFailov)
+                                 + QStringLiteral(", FILES.ID_SI as ID_SI_FL from FILES join SI on FILES.ID_SI=SI.ID_SI "
+                                                  "left join FILE on FILES.ID_FL=FILE.ID_FL where ")
+                                 + gde + QStringLiteral(" and FILES.ID_FL>0 order by FILES.ID_SI, FILES.ID_FL"),
+                             pr);
+        while (q.next()) {
+            const QSqlRecord row = q.record();
+            if (AListSI *rec = najti(ch(row, "ID_SI_FL")))
+                rec->SpisFl.push_back(failIzStroki(row));
+        }
+    }
+    {
+        // The first six slots of each instrument whose row has the maintenance flag.
+        QSqlQuery q = zapros(db,
+                             QStringLiteral("select TO_SI.* from TO_SI join SI on TO_SI.ID_SI=SI.ID_SI where ") + gde
+                                 + QStringLiteral(" order by TO_SI.ID_SI, TO_SI.N_TO"),
+                             pr);
+        int posl = 0, kol = 0;
+        while (q.next()) {
+            const QSqlRecord row = q.record();
+            const int id = ch(row, "ID_SI");
+            kol = id == posl ? kol + 1 : 1;
+            posl = id;
+            AListSI *rec = najti(id);
+            if (rec && rec->PROV_TO && kol <= 6)
+                slotTOIzStroki(*rec, row);
+        }
+    }
+    return prochitany;
 }
 
 void ZagrSIpoID(AListSI &rec, uint8_t mode, const QSqlRecord &row, QSqlDatabase db)

@@ -6,6 +6,10 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
 // The select list and joins of a complete instrument row.
 inline const char kZaprosSIPolny[] =
     "select SI.*, FOTO.NAME, FOTO.SIZE, FOTO.NAME_VR, HOZN.KRATNN, MESTA.EMAIL from SI "
@@ -25,6 +29,13 @@ void ChitatStolbcySI(AListSI &rec, const QSqlRecord &row, bool sDatami);
 // maintenance slots when PROV_TO is set (cleared otherwise).
 void ChitatDetiSI(AListSI &rec, QSqlDatabase db);
 void ChitatTO(AListSI &rec, QSqlDatabase db, bool arhiv);
+// The complete rows and child rows of a set of instruments in five statements, however
+// large the set: `gde` is a condition on SI (columns named SI.X) with its bound values.
+// Rows land in the records of `zapisi` by ID_SI (ZagrPol := full); rows of instruments not
+// there are skipped. Returns the ids that had a row; `stop` may cut the reading short.
+std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const QVariantList &pr,
+                                      const std::unordered_map<int, AListSI *> &zapisi, bool full,
+                                      const std::function<bool()> &stop = {});
 // An archived state (SI_ARH row with the photograph columns): no DAT_SOZD,
 // NmHoz, EmHoz; maintenance slots from TO_SI_ARH by the record's ID_SIA.
 void ZagrSIArh(AListSI &rec, const QSqlRecord &row, QSqlDatabase db);

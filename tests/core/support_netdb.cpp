@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -189,4 +190,47 @@ int KlientMain(int argc, char **argv)
         std::fprintf(stderr, "client: %s\n", e.what());
         return 1;
     }
+}
+
+void InstrumentyNaServere(int user, int n, const QString &metka)
+{
+    const QString sql = QStringLiteral(
+        "execute block as "
+        "declare variable i integer = 0; declare variable id integer; declare variable k integer; "
+        "declare variable fl integer; "
+        "begin "
+        "  while (i < %1) do begin "
+        "    id = next value for GEN_SI_ID; "
+        "    insert into SI (ID_SI, DAT_SOZD, DAT_IZM, ID_U, ZAV_NOM, PROV_TO, POKAZ) "
+        "      values (:id, %2, %2, %3, '%4-' || :i, mod(:i, 2), 1); "
+        "    k = 0; while (k < mod(i, 4)) do begin "
+        "      insert into IZMEREN (ID_IS, ID_SI, POZ, N_PREDEL, V_PREDEL) "
+        "        values (next value for GEN_IZMEREN_ID, :id, 3 - :k, :k, :i + :k); k = k + 1; end "
+        "    k = 0; while (k < mod(i, 3)) do begin "
+        "      insert into METAL (ID_MT, ID_SI, ID_MI, GRAM) "
+        "        values (next value for GEN_METAL_ID, :id, :k + 1, :i + 0.5); k = k + 1; end "
+        "    k = 0; while (k < mod(i + 1, 3)) do begin "
+        "      fl = next value for GEN_FILE_ID; "
+        "      insert into FILE (ID_FL, DATAFL, NAME, SIZE, OPIS, NAME_VR) "
+        "        values (:fl, 45000, 'f' || :i || '-' || :k || '.pdf', :k, 'o', ''); "
+        "      insert into FILES (ID_SI, ID_FL) values (:id, :fl); k = k + 1; end "
+        "    k = 0; while (k < mod(i, 8)) do begin "
+        "      insert into TO_SI (ID_SI, N_TO, ISP_TO, DAT_TO, PER_TO, OBEM_TO, STOIM_TO) "
+        "        values (:id, :k, 1, 45000 + :k, 12, :k, :i); k = k + 1; end "
+        "    i = i + 1; "
+        "  end "
+        "end")
+                            .arg(n)
+                            .arg(QString::number(TekVremya(), 'f', 8))
+                            .arg(user)
+                            .arg(metka);
+    // Run as it stands: a prepared statement would take the block's :variables for
+    // placeholders.
+    QSqlDatabase c = Soedinenie1();
+    c.transaction();
+    QSqlQuery q(c);
+    if (!q.exec(sql))
+        qFatal("InstrumentyNaServere: %s", qPrintable(q.lastError().text()));
+    q.clear();
+    c.commit();
 }

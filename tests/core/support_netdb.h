@@ -25,6 +25,10 @@ void KakPolzovatel(int id, int rol, int prava);
 // Runs the second client: "<action> args..." as another user; its standard
 // output, trimmed. Sets *ok false when it failed.
 QString Klient(const NetDb &db, int user, const QStringList &action, bool *ok);
+// n instruments of `user` stamped now, written by the server itself in one statement:
+// 0-3 ranges (positions backwards), 0-2 metals, 0-2 documents and 0-7 maintenance slots
+// each, the maintenance flag on every other one; ZAV_NOM is "<metka>-<i>".
+void InstrumentyNaServere(int user, int n, const QString &metka);
 // The second client's entry: main() calls it for "--client path user action...".
 int KlientMain(int argc, char **argv);
 

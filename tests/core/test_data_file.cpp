@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
+#include "core/lzss_worker.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
@@ -384,6 +385,7 @@ private slots:
         QVERIFY(localfile::WriteLocalFile(dan(), blobIz(z, stored, hozn, si)));
 
         QVERIFY(ZagrFailDan(dan()));
+        rezerv::Dozhdatsya();   // the backup is written by a worker
         QVERIFY(boxes_.isEmpty());
         QCOMPARE(spisok1_, 1);
         QCOMPARE(IDPolz, 77);
@@ -854,6 +856,7 @@ private slots:
             SpisSIIsh.clear();
             dobavit(prostoiSI(100));
             const bool ok = ZagrFailDan(dan());
+            rezerv::Dozhdatsya();   // the backup is written by a worker
             if (ok) {
                 QCOMPARE(SpisSIIsh.size(), SpisSI.size());
             } else {
@@ -886,6 +889,7 @@ private slots:
         dobavit(prostoiSI(5));
         SohrVse(true);
         QVERIFY(ZagrFailDan(dan()));
+        rezerv::Dozhdatsya();   // the backup is written by a worker
         const QByteArray staryi = ChitatFail(dan());
         QVERIFY(!staryi.isEmpty());
         boxes_.clear();

@@ -10,6 +10,7 @@
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
 #include "core/lzss.h"
+#include "core/lzss_worker.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
@@ -110,6 +111,7 @@ class TestFileGuard : public QObject {
         SpisSpr.clear();
         SpisIstor.clear();
         ChitNastr();
+        rezerv::Dozhdatsya();   // the backup is written by a worker
     }
 
     // A register of three instruments written by the program itself.
