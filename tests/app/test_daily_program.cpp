@@ -17,22 +17,6 @@ using progtest::ProgramRun;
 
 namespace {
 
-struct Geometriya {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-Geometriya geometriya(const ProgramRun &run, const QString &id)
-{
-    QString out;
-    run.xdotool({QStringLiteral("getwindowgeometry"), id}, &out);
-    Geometriya g;
-    const QRegularExpressionMatch p = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(out);
-    const QRegularExpressionMatch r = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
-    if (p.hasMatch() && r.hasMatch())
-        g = {p.captured(1).toInt(), p.captured(2).toInt(), r.captured(1).toInt(), r.captured(2).toInt()};
-    return g;
-}
-
 // A register of named instruments written as the program writes its data file.
 bool zapisatRegistr(const ProgramRun &run, const QStringList &imena, const QStringList &shtrihi = {})
 {
@@ -83,11 +67,7 @@ bool zapustit(ProgramRun &run, const std::function<void()> &nastroiki, QString *
 
 // Clicks a point of a window given from its top-left corner (negative: from its right
 // or bottom edge).
-bool klik(const ProgramRun &run, const QString &id, int x, int y)
-{
-    const Geometriya g = geometriya(run, id);
-    return g.w > 0 && run.click(g.x + (x < 0 ? g.w + x : x), g.y + (y < 0 ? g.h + y : y));
-}
+bool klik(const ProgramRun &run, const QString &id, int x, int y) { return run.clickInWindow(id, x, y); }
 
 // The card's "Применить" is the second of the two buttons in its bottom-right corner.
 bool primenit(const ProgramRun &run, const QString &karta)
@@ -207,13 +187,13 @@ private slots:
         QString glavnoe;
         QVERIFY2(zapustit(run, {}, &glavnoe), qPrintable(run.output()));
         run.activate(glavnoe);
-        const Geometriya g = geometriya(run, glavnoe);
+        const QRect g = run.windowGeometry(glavnoe);
         // Row 1 dragged below the last row goes to the end of the register.
-        const int x = g.x + 200;
-        QVERIFY(run.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(g.y + 130),
+        const int x = g.x() + 200;
+        QVERIFY(run.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(g.y() + 130),
                              QStringLiteral("mousedown"), QStringLiteral("1")}));
         for (int dy = 5; dy <= 200; dy += 15)
-            run.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(g.y + 130 + dy)});
+            run.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(g.y() + 130 + dy)});
         QTest::qWait(300);
         QVERIFY(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
         QTest::qWait(500);

@@ -27,16 +27,6 @@ using progtest::ProgramRun;
 
 namespace {
 
-// The peer's own database: skipped without it, failed when CI runs without it.
-#define TREBUETSYA_BAZA(db)                                                                    \
-    do {                                                                                       \
-        if (!(db).isValid()) {                                                                 \
-            if (qEnvironmentVariableIsSet("CI") || !qEnvironmentVariableIsEmpty("VESTLN_FB_PORT")) \
-                QFAIL(qPrintable((db).error));                                                 \
-            QSKIP("no Firebird test peer (scripts/peers.sh)");                                 \
-        }                                                                                      \
-    } while (0)
-
 // A connection of the test to the server, with the few statements the tests need.
 class Baza {
 public:
@@ -122,28 +112,7 @@ int naServere(Baza &b, int user, const QString &imya)
                     {user, imya});
 }
 
-struct Geometriya {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-Geometriya geometriya(const ProgramRun &run, const QString &id)
-{
-    QString out;
-    run.xdotool({QStringLiteral("getwindowgeometry"), id}, &out);
-    Geometriya g;
-    const auto p = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(out);
-    const auto r = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
-    if (p.hasMatch() && r.hasMatch())
-        g = {p.captured(1).toInt(), p.captured(2).toInt(), r.captured(1).toInt(), r.captured(2).toInt()};
-    return g;
-}
-
-// A point of a window from its top-left corner (negative: from its right or bottom).
-bool klik(const ProgramRun &run, const QString &id, int x, int y)
-{
-    const Geometriya g = geometriya(run, id);
-    return g.w > 0 && run.click(g.x + (x < 0 ? g.w + x : x), g.y + (y < 0 ? g.h + y : y));
-}
+bool klik(const ProgramRun &run, const QString &id, int x, int y) { return run.clickInWindow(id, x, y); }
 
 // The program of a user in network mode on db: the login answered with the
 // password (then the further answers), the main window's id in *glavnoe.
@@ -237,7 +206,7 @@ private slots:
     void vhodZagruzkaIPerezagruzka()
     {
         const PeerDatabase db = progtest::createPeerDatabase(QStringLiteral("prog_login"));
-        TREBUETSYA_BAZA(db);
+        PROGTEST_REQUIRE_DB(db);
         Baza baza(db, QStringLiteral("test_login"));
         QVERIFY2(baza.otkryta(), qPrintable(baza.oshibka()));
         const Lyudi l = zapolnit(baza);
@@ -311,7 +280,7 @@ private slots:
     void dvaRedaktoraSlivayutIPeredayut()
     {
         const PeerDatabase db = progtest::createPeerDatabase(QStringLiteral("prog_two"));
-        TREBUETSYA_BAZA(db);
+        PROGTEST_REQUIRE_DB(db);
         Baza baza(db, QStringLiteral("test_two"));
         QVERIFY2(baza.otkryta(), qPrintable(baza.oshibka()));
         const Lyudi l = zapolnit(baza);

@@ -158,16 +158,6 @@ bool sohranitIZakryt(ProgramRun &run, const QString &glavnoe)
     return run.key(QStringLiteral("ctrl+s")) && run.key(QStringLiteral("alt+F4")) && run.waitForExit(60000);
 }
 
-// The peer's own database: skipped without it, failed when CI runs without it.
-#define TREBUETSYA_BAZA(db)                                                                        \
-    do {                                                                                           \
-        if (!(db).isValid()) {                                                                     \
-            if (qEnvironmentVariableIsSet("CI") || !qEnvironmentVariableIsEmpty("VESTLN_FB_PORT")) \
-                QFAIL(qPrintable((db).error));                                                     \
-            QSKIP("no Firebird test peer (scripts/peers.sh)");                                     \
-        }                                                                                          \
-    } while (0)
-
 // The first column of the first row, on a connection of the test's own.
 QVariant naServere(const PeerDatabase &db, const QString &sql, const QVariantList &p = {})
 {
@@ -256,7 +246,7 @@ private slots:
     void smenaRezhimaTudaIObratno()
     {
         const PeerDatabase db = progtest::createPeerDatabase(QStringLiteral("prog_switch"));
-        TREBUETSYA_BAZA(db);
+        PROGTEST_REQUIRE_DB(db);
         ProgramRun run;
         QVERIFY2(run.isValid(), qPrintable(run.errorText()));
         QVERIFY(zapisatRegistr(run, {QStringLiteral("Весы ВЛ-1"), QStringLiteral("Термометр ТЛ-2")}));

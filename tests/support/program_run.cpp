@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <sys/stat.h>
@@ -538,6 +539,23 @@ bool ProgramRun::click(int x, int y, int button) const
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                     QStringLiteral("click"), QString::number(button)});
+}
+
+QRect ProgramRun::windowGeometry(const QString &id) const
+{
+    QString out;
+    xdotool({QStringLiteral("getwindowgeometry"), id}, &out);
+    const auto p = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(out);
+    const auto r = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
+    if (!p.hasMatch() || !r.hasMatch())
+        return {};
+    return {p.captured(1).toInt(), p.captured(2).toInt(), r.captured(1).toInt(), r.captured(2).toInt()};
+}
+
+bool ProgramRun::clickInWindow(const QString &id, int x, int y) const
+{
+    const QRect g = windowGeometry(id);
+    return g.width() > 0 && click(g.x() + (x < 0 ? g.width() + x : x), g.y() + (y < 0 ? g.height() + y : y));
 }
 
 bool ProgramRun::activate(const QString &window) const

@@ -4,6 +4,7 @@
 // offscreen platform, the boxes logged and answered through the dialog seam,
 // keys and clicks through xdotool, screenshots through ImageMagick.
 #include <QProcess>
+#include <QRect>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,16 @@ struct PeerDatabase {
 };
 // A fresh database; error set when the peer does not run or the script failed.
 PeerDatabase createPeerDatabase(const QString &prefix);
+
+// The peer's own database: skipped without it, failed when CI runs without it.
+#define PROGTEST_REQUIRE_DB(db)                                                                    \
+    do {                                                                                           \
+        if (!(db).isValid()) {                                                                     \
+            if (qEnvironmentVariableIsSet("CI") || !qEnvironmentVariableIsEmpty("VESTLN_FB_PORT")) \
+                QFAIL(qPrintable((db).error));                                                     \
+            QSKIP("no Firebird test peer (scripts/peers.sh)");                                     \
+        }                                                                                          \
+    } while (0)
 // The script itself: "scripts/server-db.sh args..." with SYSDBA's password in
 // its environment; its output in *out. True when it succeeded.
 bool runServerScript(const QStringList &args, const QString &sysdbaPassword, QString *out = nullptr);
@@ -103,6 +114,10 @@ public:
     bool key(const QString &keys, const QString &window = {}) const;
     bool typeText(const QString &text) const;       // Cyrillic too
     bool click(int x, int y, int button = 1) const; // screen coordinates
+    // Where a window is on the screen (empty when xdotool cannot tell).
+    QRect windowGeometry(const QString &id) const;
+    // A point of a window from its top-left corner (negative: from its right or bottom).
+    bool clickInWindow(const QString &id, int x, int y) const;
     bool activate(const QString &window) const;
     bool screenshot(const QString &pngPath) const;
     // Runs xdotool with the run's display; its output in *out.
