@@ -54,21 +54,6 @@ QByteArray registr()
     return blob;
 }
 
-// The instruments' ids held by a data file ("" when it does not read).
-QString idVFaile(const QString &path)
-{
-    QByteArray blob;
-    if (localfile::ReadLocalFile(path, &blob) != localfile::ReadResult::Ok)
-        return QString();
-    RegistrDan reg;
-    if (RazobratBlobDan(blob, reg) != RazborDan::Ok)
-        return QString();
-    QStringList s;
-    for (const auto &r : reg.si)
-        s << QString::number(r->ID_SI);
-    return s.join(QLatin1Char(','));
-}
-
 mode_t rezhim(const QString &p, uid_t *uid = nullptr)
 {
     struct stat st{};
@@ -125,7 +110,7 @@ private slots:
         // A good start: the backup holds the register.
         QVERIFY(run.start());
         zakryt(run);
-        QCOMPARE(idVFaile(res), QStringLiteral("3,6,9"));
+        QCOMPARE(progtest::idsInDataFile(res), QStringLiteral("3,6,9"));
         const QByteArray rezerv = chitat(res);
 
         // The data file is damaged (its end cut off), then the program starts twice.
@@ -140,7 +125,7 @@ private slots:
             QCOMPARE(chitat(dan), plohoi);
         }
         QCOMPARE(chitat(res), rezerv);
-        QCOMPARE(idVFaile(res), QStringLiteral("3,6,9"));
+        QCOMPARE(progtest::idsInDataFile(res), QStringLiteral("3,6,9"));
         QCOMPARE(chitat(dan + QStringLiteral(".bad")), plohoi);
         const QString box = run.dialogs().last();
         QVERIFY2(box.contains(QStringLiteral("Причина: файл повреждён")), qPrintable(box));

@@ -34,21 +34,6 @@ QByteArray registr(int n)
     return blob;
 }
 
-// The instruments' ids held by a data file ("" when it does not read).
-QString idVFaile(const QString &path)
-{
-    QByteArray blob;
-    if (localfile::ReadLocalFile(path, &blob) != localfile::ReadResult::Ok)
-        return QString();
-    RegistrDan reg;
-    if (RazobratBlobDan(blob, reg) != RazborDan::Ok)
-        return QString();
-    QStringList s;
-    for (const auto &r : reg.si)
-        s << QString::number(r->ID_SI);
-    return s.join(QLatin1Char(','));
-}
-
 const QString kOknoProgrammy = QStringLiteral("Весталон 2.3");
 
 } // namespace
@@ -73,9 +58,9 @@ private slots:
         QVERIFY(run.start());
         QVERIFY2(run.waitForExit(120000), "the program did not end by itself");
         QCOMPARE(run.exitCode(), 0);
-        const QString ids = idVFaile(dan);
+        const QString ids = progtest::idsInDataFile(dan);
         QVERIFY(!ids.isEmpty());
-        QCOMPARE(idVFaile(run.path(QStringLiteral("danie.res"))), ids);
+        QCOMPARE(progtest::idsInDataFile(run.path(QStringLiteral("danie.res"))), ids);
         QCOMPARE(QDir(run.progDir()).entryList({QStringLiteral(".danie.res.*")}, QDir::Files | QDir::Hidden),
                  QStringList());
         QVERIFY2(run.dialogs().isEmpty(), qPrintable(run.dialogs().join(QStringLiteral("\n---\n"))));

@@ -1,6 +1,8 @@
 #include "support/program_run.h"
 
 #include "core/app_state.h"
+#include "core/data_file.h"
+#include "core/local_file.h"
 #include "core/settings.h"
 #include "core/settings_bd.h"
 #include "core/settings_file.h"
@@ -597,6 +599,20 @@ bool ProgramRun::waitForDialog(const QString &contains, int timeoutMs) const
         const QStringList b = dialogs();
         return std::any_of(b.begin(), b.end(), [&](const QString &s) { return s.contains(contains); });
     }, timeoutMs);
+}
+
+QString idsInDataFile(const QString &path)
+{
+    QByteArray blob;
+    if (localfile::ReadLocalFile(path, &blob) != localfile::ReadResult::Ok)
+        return QString();
+    RegistrDan reg;
+    if (RazobratBlobDan(blob, reg) != RazborDan::Ok)
+        return QString();
+    QStringList s;
+    for (const auto &r : reg.si)
+        s << QString::number(r->ID_SI);
+    return s.join(QLatin1Char(','));
 }
 
 } // namespace progtest

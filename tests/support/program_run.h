@@ -153,6 +153,9 @@ private:
 // the desktop entry format has them; field codes dropped). False when malformed.
 bool RazobratExec(const QString &exec, QStringList *argv);
 
+// The instruments' ids a data file holds, comma-separated ("" when it does not read).
+QString idsInDataFile(const QString &path);
+
 // Waits on a condition for up to ms milliseconds, processing events meanwhile.
 bool waitUntil(const std::function<bool()> &cond, int ms);
 
