@@ -7,7 +7,7 @@ scripts/install-deps.sh
 scripts/build.sh -DVESTLN_TESTS=ON
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTLN_SANITIZE=ON \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DVESTLN_SANITIZE=ON \
       -DVESTLN_CORE_ONLY=ON "${launcher[@]}" >/dev/null
 source scripts/autogen-fresh.sh
 autogen_fresh build-asan
