@@ -15,3 +15,19 @@ inline uint8_t IzmenNTK_SIA = 0;
 inline uint8_t ZaprDopSprA = 0;
 inline uint8_t KromeNA = 0;
 inline uint8_t RazDanHoznA = 0;
+
+// Back to the values above (a new start or a new login).
+inline void SbrosAdminParametrov()
+{
+    AutoZagrA = 0;
+    IspSpisA = IspKartA = IspGrafA = IspGrafTOA = 0;
+    RazExprtSpisA = RazExprtKartA = RazExprtGrafA = RazExprtGrafTOA = 1;
+    KolDnNeVostA = 180;
+    MaxFileDokA = 3;
+    IspParolA = 0;
+    IspKolDnNeVostA = 0;
+    IzmenNTK_SIA = 0;
+    ZaprDopSprA = 0;
+    KromeNA = 0;
+    RazDanHoznA = 0;
+}

@@ -8,6 +8,7 @@
 #include <functional>
 
 inline bool KartSohr = false;   // the card ended with Apply
+inline void SbrosSvyaziKarty() { KartSohr = false; }
 
 struct SvyazKarty {
     std::function<void()> otkrDannii;                      // open the card (RezhimKart set)

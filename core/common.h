@@ -49,6 +49,7 @@ QString TekstStatusa();
 void ObnovStatus();
 inline double GaugeStep = 0;
 inline double GaugeValue = 0;
+inline void SbrosGauge() { GaugeStep = 0; GaugeValue = 0; }
 void GaugeStart(int n);
 void GaugeShag();
 void GaugeStop();

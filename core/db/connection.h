@@ -27,6 +27,7 @@ private:
 // The refresh stamps of the current user (see the change watcher).
 inline double DatIzmPolz = 42640.0;
 inline double DatObnovSI = 43005.0;
+inline void SbrosShtampovPolz() { DatIzmPolz = 42640.0; DatObnovSI = 43005.0; }
 
 // Names of the connections: the first belongs to the user-interface thread.
 inline const QString kFDConnection1 = QStringLiteral("FDConnection1");
