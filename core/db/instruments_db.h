@@ -1,8 +1,8 @@
 #pragma once
-// Network mode: small reads and writes of one instrument's row (SI) and its stored
-// documents (FILE) and photographs (FOTO) that the card needs. Each routine runs on the
-// connection it is given and throws OshibkaBD on a database error, as VypolnitZapros
-// does, except where it says otherwise.
+// Network mode: small reads and writes of instruments' rows (SI) and their stored
+// documents (FILE) and photographs (FOTO) that the card and the start-up need. Each
+// routine runs on the connection it is given and throws OshibkaBD on a database error,
+// as VypolnitZapros does, except where it says otherwise.
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
