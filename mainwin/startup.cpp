@@ -19,7 +19,9 @@
 #include "core/settings_bd.h"
 #include "core/settings_file.h"
 #include "core/db/connection.h"
+#include "core/db/instruments_db.h"
 #include "core/db/si_loading.h"
+#include "core/db/structure.h"
 #include "core/startup_logic.h"
 #include "platform/tag.h"
 
@@ -67,8 +69,9 @@ void SetevoiZapusk()
     }
     // A first start in network mode: no local copy yet, so the register comes from
     // the server at once, as Reload brings it.
-    if (SpisSI.empty() && RolPolz != 3 && IDPolz != 3)
-        PerezagrDannye(false, true, ZagrSIuskor != 0);
+    QString oshibka;
+    if (SpisSI.empty() && RolPolz != 3 && IDPolz != 3 && !PerezagrDannye(false, true, ZagrSIuskor != 0, &oshibka))
+        OknoOshibki(TekstYaz(572) + QLatin1Char('\r') + kPole15 + oshibka);
 }
 
 QString PapkaProgrammy()
@@ -112,14 +115,26 @@ void TAForm1::FormCreate()
             NomYaz = 0;
     });
     shag("ZapolnPolya", [] { ZapolnPolya(); });                            // C.11
-    shag("ZagrYazik", [] { ZagrYazik(); });                                // C.12
+    shag("ZagrYazik", [] {                                                 // C.12
+        if (QString t; !ZagrYazik(&t))
+            OknoOshibki(t);
+    });
     // The database account, kept beside the settings file; the login may need it.
     shag("ChitNastrBD", [] {
         QString oshibka;
         if (!ChitNastrBD(&oshibka))
             qWarning("%s", qPrintable(oshibka));
     });
-    shag("ChitNastr", [] { ChitNastr(); });                                // C.13
+    shag("ChitNastr", [] {                                                 // C.13
+        // The settings' messages come before the login; the data file's after it.
+        QStringList soobsheniya;
+        ChitNastr(&soobsheniya);
+        for (const QString &t : std::as_const(soobsheniya))
+            OknoOshibki(t);
+        QString t;
+        if (!VhodIZagrDan(&t))
+            OknoOshibki(t);
+    });
     shag("NazvKolonok", [] { NazvKolonok(); });                            // C.14
 
     if (!VhodRazreshen) {                                                  // C.15
@@ -150,8 +165,13 @@ void TAForm1::FormCreate()
 void TAForm1::ustanovitZagolovok()
 {
     QString e;
-    if (RezhimBD == 2)
-        e = NazvaniePredpriyatiyaBD();
+    if (RezhimBD == 2) {
+        // The enterprise is place 3; without it (or the server) the title has no name.
+        RekvizityMesta t;
+        bool est = false;
+        if (ChitatMesto(Soedinenie1(), 3, t, est, nullptr) && est)
+            e = t[0].trimmed();
+    }
     const QString t = SostavitZagolovok(e, M_Nazva, FIOUser);
     setWindowTitle(t);
     ImyaOtpravitelyaPochty = t.trimmed();
@@ -236,8 +256,13 @@ void TAForm1::FormShow()
             if (DatPoslProfIsp || QDate::currentDate().day() == 1)
                 TimerObnovlen->start();
         });
-        if (PometUdalSI && RezhimBD == 2)                                  // F.6
-            PometitUdalennyeSI(TekVremya());
+        if (PometUdalSI && RezhimBD == 2) {                                // F.6
+            try {
+                PometitUdalennyeSI(Soedinenie1(), IDPolz, TekVremya());
+            } catch (const OshibkaBD &) {
+                // Not marked this time: the next start tries again.
+            }
+        }
         ObnovStatus();                                                     // F.7
     } catch (...) {
     }
@@ -263,7 +288,10 @@ void TAForm1::FormClose()
     TimerAutoSohr->stop();
     TimerObnovlen->stop();
     Timer2->stop();
-    shag("SohrVse", [] { SohrVse(true); });                                // G.1
+    shag("SohrVse", [] {                                                   // G.1
+        if (QString t; !SohrVse(true, &t))
+            OknoOshibki(t);
+    });
     shag("ZapisLog", [] { ZapisLog(1); });                                 // G.2
     OstanovitPotoki();                                                     // G.4, G.5
     shag("Avtozapusk", [] { Avtozapusk(); });                              // G.6
