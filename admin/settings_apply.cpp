@@ -75,9 +75,8 @@ void TAForm3::PrimenClick()
         report::ReportObject *r = svyaz_.otchet ? svyaz_.otchet(QLatin1String(kol)) : nullptr;
         if (r && svyaz_.sohrShablvBD && RezhimBD == 2) {
             try {
-                svyaz_.sohrShablvBD(QLatin1String(kol), *r, IDPolz);
-            } catch (const OshibkaBD &e) {
-                Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + e.prichina(), true);
+                if (QString prichina; !svyaz_.sohrShablvBD(QLatin1String(kol), *r, IDPolz, &prichina))
+                    Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + prichina, true);
             } catch (const std::exception &e) {
                 Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + QString::fromUtf8(e.what()), true);
             }

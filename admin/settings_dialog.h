@@ -38,7 +38,7 @@ struct SvyazNastroek {
     std::function<report::ReportObject *(const QString &kolonka)> otchet;
     // The template loader and the store of an edited template for a user.
     std::function<bool(const QString &name, const QString &path, report::ReportObject &r, bool skip)> zagrShabl;
-    std::function<void(const QString &name, const report::ReportObject &r, int userId)> sohrShablvBD;
+    std::function<bool(const QString &name, const report::ReportObject &r, int userId, QString *oshibka)> sohrShablvBD;
     std::function<void(int)> ustSkin;      // applies a skin number at once
     std::function<void()> ustShrift;       // applies ShriftSI to the main lists at once
     std::function<QFont()> shriftSpiska;   // the font of the first main list

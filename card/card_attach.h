@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // --- files in the working folder ---
 // The file-name part of a path ("/" or "\\"), cleaned as stored texts are; empty
@@ -29,11 +30,12 @@ QSize RazmerSzhatiya(QSize ish, int h);
 bool SzhatFoto(const QString &iz, const QString &v, int h);
 enum class RezultatFoto { Nichego, Sohraneno, Oshibka };
 // Same name of a stored photograph elsewhere (letter case ignored).
-using ProverkaDublya = std::function<bool(const QString &imya)>;
-bool DublFotoLokalno(const QString &imya);   // any loaded instrument
-bool DublFotoVBaze(const QString &imya);     // a FOTO row
+// No answer (the server failed) stops the attaching with its error.
+using ProverkaDublya = std::function<std::optional<bool>(const QString &imya)>;
+bool DublFotoLokalno(const QString &imya);                  // any loaded instrument
+std::optional<bool> DublFotoVBaze(const QString &imya);     // a FOTO row
 bool DublDokLokalno(const QString &imya);
-bool DublDokVBaze(const QString &imya);
+std::optional<bool> DublDokVBaze(const QString &imya);
 // Stores the picture `putFoto` into the record; `tekstPolya` is the text of the
 // photograph's field (the stored name when nothing new was chosen).
 RezultatFoto SohrFoto(AListSI &r, const QString &putFoto, const QString &tekstPolya, const ProverkaDublya &dubl);

@@ -37,9 +37,12 @@ bool DublDokLokalno(const QString &imya)
     return false;
 }
 
-bool DublDokVBaze(const QString &imya)
+std::optional<bool> DublDokVBaze(const QString &imya)
 {
-    return KolDokumentovSImenem(Soedinenie1(), imya) > 0;
+    int kol = 0;
+    if (!KolDokumentovSImenem(Soedinenie1(), imya, kol))
+        return std::nullopt;
+    return kol > 0;
 }
 
 int PrikrepitDok(AListSI &r, const QString &putDok, const QString &opis, bool set, const ProverkaDublya &dubl)
@@ -52,7 +55,10 @@ int PrikrepitDok(AListSI &r, const QString &putDok, const QString &opis, bool se
     try {
         QString hran = imya;
         // Another record's copy (or one attached earlier in this card) is never written over.
-        bool zanyato = (dubl && dubl(imya)) || QFileInfo::exists(PutVPapke(imya));
+        const std::optional<bool> dublVBaze = dubl ? dubl(imya) : std::optional<bool>(false);
+        if (!dublVBaze)
+            return 444;
+        bool zanyato = *dublVBaze || QFileInfo::exists(PutVPapke(imya));
         for (const AListSpisFl &f : r.SpisFl)
             zanyato = zanyato || f.NameVR.toUpper() == imya.toUpper();
         if (zanyato) {

@@ -117,10 +117,8 @@ void TAForm2::PMIstr_Pokz_polnIstrClick()
     if (RolPolz != 4 || r < 0 || !RabZapSI)
         return;
     const AListIstr s = *SpisIstrKart[r];
-    try {
-        PokazatPolnoeSostoyanie(s, RabZapSI->ID_SI);
-    } catch (const OshibkaBD &e) {
-        Okno_mbOk(QString::fromUtf8(e.what()), true);
+    if (QString prichina; !PokazatPolnoeSostoyanie(s, RabZapSI->ID_SI, &prichina)) {
+        Okno_mbOk(prichina, true);
         return;
     }
     KartIzmen = false;

@@ -209,8 +209,11 @@ int PostroitIstorSet(const AListSI &rab, QSqlDatabase db)
 {
     OchistSpisok(SpisIstrKart);
     QString kto;
+    // On a failure the lines built so far stay.
+    QSqlQuery q;
+    if (!ZaprosSostoyaniiSI(db, rab.ID_SI, q))
+        return int(SpisIstrKart.size());
     try {
-        QSqlQuery q = ZaprosSostoyaniiSI(db, rab.ID_SI);
         AListSI tek, pred;
         NovSI(pred, false);
         int kol = 0;
@@ -227,16 +230,20 @@ int PostroitIstorSet(const AListSI &rab, QSqlDatabase db)
             KopirZapSI(pred, tek, true);
             ++kol;
         }
-        const double sozd = DataSozdaniyaSI(db, rab.ID_SI);
-        if (kto.isEmpty()) {
-            const QSqlRecord k = SozdatelSI(db, rab.ID_SI);
-            if (!k.isEmpty())
-                kto = ktoIz(k);
-        }
-        sozdanie(sozd, kto);
     } catch (const OshibkaBD &) {
-        // the lines built so far stay
+        return int(SpisIstrKart.size());
     }
+    double sozd = 0;
+    if (!DataSozdaniyaSI(db, rab.ID_SI, sozd))
+        return int(SpisIstrKart.size());
+    if (kto.isEmpty()) {
+        QSqlRecord k;
+        if (!SozdatelSI(db, rab.ID_SI, k))
+            return int(SpisIstrKart.size());
+        if (!k.isEmpty())
+            kto = ktoIz(k);
+    }
+    sozdanie(sozd, kto);
     return int(SpisIstrKart.size());
 }
 
@@ -318,15 +325,23 @@ bool OtkatLokal(int idSIA, double dtIzm, AListSI &master)
     return true;
 }
 
-void OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db)
+bool OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db, QString *oshibka)
 {
     const int idSI = master.ID_SI;
     AListSI novyi;
     NovSI(novyi, false);
-    if (!OtkatitSI(db, idSIA, idSI, sejchas, novyi))
+    QString prichina;
+    if (!OtkatitSI(db, idSIA, idSI, sejchas, novyi, &prichina)) {
+        if (!prichina.isEmpty()) {
+            if (oshibka)
+                *oshibka = prichina;
+            return false;
+        }
         novyi.ID_SI = idSI;
+    }
     novyi.PozLis = master.PozLis;
     master = std::move(novyi);
+    return true;
 }
 
 bool OtkatitSostoyanieSI(const AListIstr &s)
@@ -350,10 +365,9 @@ bool OtkatitSostoyanieSI(const AListIstr &s)
         return false;
     AListSI &master = *SpisSI[poz];
     if (RezhimBD == 2) {
-        try {
-            OtkatSet(s.ID_SIA, sejchas, master, Soedinenie1());
-        } catch (const OshibkaBD &e) {
-            Okno_mbOk(QString::fromUtf8(e.what()), true);
+        QString prichina;
+        if (!OtkatSet(s.ID_SIA, sejchas, master, Soedinenie1(), &prichina)) {
+            Okno_mbOk(prichina, true);
             return false;
         }
     } else {
@@ -366,12 +380,18 @@ bool OtkatitSostoyanieSI(const AListIstr &s)
     return true;
 }
 
-void PokazatPolnoeSostoyanie(const AListIstr &s, int idSI)
+bool PokazatPolnoeSostoyanie(const AListIstr &s, int idSI, QString *oshibka)
 {
     auto rec = std::make_unique<AListSI>();
     NovSI(*rec, false);
     if (RezhimBD == 2) {
-        ChitatSostoyanieSI(Soedinenie1(), s.ID_SIA, idSI, *rec);
+        // A state gone shows the children alone; a failure shows nothing.
+        QString prichina;
+        if (!ChitatSostoyanieSI(Soedinenie1(), s.ID_SIA, idSI, *rec, &prichina) && !prichina.isEmpty()) {
+            if (oshibka)
+                *oshibka = prichina;
+            return false;
+        }
     } else {
         for (const auto &h : SpisIstor)
             if (h && h->ID_SIA == s.ID_SIA) {
@@ -385,4 +405,5 @@ void PokazatPolnoeSostoyanie(const AListIstr &s, int idSI)
     if (svyazKarty().pokazatSpisok2)
         svyazKarty().pokazatSpisok2();
     IstorPolnaya = true;
+    return true;
 }

@@ -37,13 +37,14 @@ void SortirovatIstr(int kol, bool obr);
 // False when no archived state has that id (nothing changes).
 bool OtkatLokal(int idSIA, double dtIzm, AListSI &master);
 // Network rollback: the server restores the state (idSIA > 0), the change stamp is
-// set and the master is read again. Throws OshibkaBD.
-void OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db);
+// set and the master is read again. False with the reason (master unchanged) on a failure.
+bool OtkatSet(int idSIA, double sejchas, AListSI &master, QSqlDatabase db, QString *oshibka = nullptr);
 
 // The whole rollback command for line `s`: question, period, master record of the
 // active main list, restore, list row, Izmeneno. True when the data were rolled back.
 bool OtkatitSostoyanieSI(const AListIstr &s);
 
 // The archived state of line `s` (instrument idSI) becomes the only record of
-// SpisSI2 and IstorPolnaya is set. Throws OshibkaBD in network mode.
-void PokazatPolnoeSostoyanie(const AListIstr &s, int idSI);
+// SpisSI2 and IstorPolnaya is set. False with the reason (nothing changes) when the
+// server fails in network mode.
+bool PokazatPolnoeSostoyanie(const AListIstr &s, int idSI, QString *oshibka = nullptr);

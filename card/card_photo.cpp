@@ -142,9 +142,12 @@ bool DublFotoLokalno(const QString &imya)
     return false;
 }
 
-bool DublFotoVBaze(const QString &imya)
+std::optional<bool> DublFotoVBaze(const QString &imya)
 {
-    return KolFotoSImenem(Soedinenie1(), imya) > 0;
+    int kol = 0;
+    if (!KolFotoSImenem(Soedinenie1(), imya, kol))
+        return std::nullopt;
+    return kol > 0;
 }
 
 RezultatFoto SohrFoto(AListSI &r, const QString &putFoto, const QString &tekstPolya, const ProverkaDublya &dubl)
@@ -164,7 +167,10 @@ RezultatFoto SohrFoto(AListSI &r, const QString &putFoto, const QString &tekstPo
         r.NAME_fl = imya;
         r.NameVR_fl = imya;
         // A copy of another record is never written over.
-        if ((dubl && dubl(imya)) || QFileInfo::exists(PutVPapke(imya)))
+        const std::optional<bool> dublVBaze = dubl ? dubl(imya) : std::optional<bool>(false);
+        if (!dublVBaze)
+            return oshibka();
+        if (*dublVBaze || QFileInfo::exists(PutVPapke(imya)))
             r.NameVR_fl = ImyaPoVremeni(rasshirenie(imya));
         const QString cel = PutVPapke(r.NameVR_fl);
         if (cel.isEmpty() || !SzhatFoto(putFoto, cel, 450))
@@ -269,12 +275,9 @@ void TAForm2::PokazFoto()
     QImage img;
     if (RezhimBD == 2 && r.ID_FOT > 0) {
         QByteArray jpeg;
-        try {
-            if (ChitatFotoBD(Soedinenie1(), r.ID_FOT, jpeg))
-                img.loadFromData(jpeg, "JPEG");
-        } catch (const OshibkaBD &) {
-            // The picture stays as it was; the card goes on without it.
-        }
+        // On a failure the picture stays as it was; the card goes on without it.
+        if (ChitatFotoBD(Soedinenie1(), r.ID_FOT, jpeg))
+            img.loadFromData(jpeg, "JPEG");
     } else if (r.ID_FOT >= 1 || !r.NameVR_fl.isEmpty()) {
         const QString p = ProveritFoto(r);
         if (!p.isEmpty())
@@ -317,14 +320,15 @@ void TAForm2::Image_BDblClick()
         if (put.isEmpty())
             put = PutVPapke(QStringLiteral("foto_%1.jpg").arg(r.ID_FOT));
         QByteArray jpeg;
-        try {
-            if (!put.isEmpty() && SozdatPapkuFailov() && ChitatFotoBD(Soedinenie1(), r.ID_FOT, jpeg)) {
+        if (!put.isEmpty() && SozdatPapkuFailov()) {
+            QString prichina;
+            if (ChitatFotoBD(Soedinenie1(), r.ID_FOT, jpeg, &prichina)) {
                 QSaveFile f(put);
                 if (f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size())
                     f.commit();
+            } else if (!prichina.isEmpty()) {
+                return;
             }
-        } catch (const OshibkaBD &) {
-            return;
         }
     }
     if (put.isEmpty() || !QFileInfo::exists(put))

@@ -469,11 +469,9 @@ void TAForm2::SohrZaps()
     // 2. Somebody else changed the instrument on the server meanwhile.
     if (RezhimBD == 2 && RezhimKart == 1 && r.ID_SI > 0) {
         double vBaze = 0;
-        try {
-            vBaze = DatIzmSIBD(Soedinenie1(), r.ID_SI);
-        } catch (const std::exception &e) {
+        if (QString prichina; !DatIzmSIBD(Soedinenie1(), r.ID_SI, vBaze, &prichina)) {
             // Unchecked, the apply could overwrite another user's change: the card stays open.
-            Okno_mbOk(QString::fromUtf8(e.what()), true);
+            Okno_mbOk(prichina, true);
             return;
         }
         if (KonfliktIzmeneniya(vBaze, r.DAT_IZM)) {

@@ -24,15 +24,14 @@ void TAForm2::shablonyImen()
     Spisok<TInDat> shablony;
     QStringList teksty;
     QString tekstZapisi;
-    try {
-        int nom = -1;
-        shablony = ChitatShablonyImen(Soedinenie1(), teksty, RabZapSI ? RabZapSI->ID_SI : 0, &nom);
-        if (nom >= 0)
-            tekstZapisi = teksty.at(nom);
-    } catch (const std::exception &e) {
-        Okno_mbOk(QString::fromUtf8(e.what()), true);
+    int nom = -1;
+    if (QString prichina;
+        !ChitatShablonyImen(Soedinenie1(), shablony, teksty, RabZapSI ? RabZapSI->ID_SI : 0, &nom, &prichina)) {
+        Okno_mbOk(prichina, true);
         return;
     }
+    if (nom >= 0)
+        tekstZapisi = teksty.at(nom);
     nam->addItems(teksty);
     nam->setCurrentIndex(-1);
     nam->setEditText(tekstZapisi);
@@ -53,12 +52,10 @@ void TAForm2::Combo_NamChange()
     std::vector<AListMetl> metl;
     QString izgotov;
     const int idSI = RabZapSI->ID_SI;
-    try {
-        QSqlDatabase db = Soedinenie1();
-        izgotov = NazvSprBD(db, t.idNTK[6]);
-        ChitatStrokiShablona(db, t.ID, idSI, izmer, metl);
-    } catch (const std::exception &e) {
-        Okno_mbOk(QString::fromUtf8(e.what()), true);
+    QSqlDatabase db = Soedinenie1();
+    if (QString prichina; !NazvSprBD(db, t.idNTK[6], izgotov, &prichina)
+                          || !ChitatStrokiShablona(db, t.ID, idSI, izmer, metl, &prichina)) {
+        Okno_mbOk(prichina, true);
         return;
     }
     for (AListIzmer &z : izmer) {

@@ -94,27 +94,32 @@ void PeredatSI(TAForm1 *w, int nom)
         AListSI *r = masterStroki(zapomn, idSI);
         if (!r)
             throw OshibkaBD(QString(), KratkOpisSI(*r0));
-        PeredatSIvBD(idSI, komu, mesto, stamp, IDPolzArh, IDPolz,
-                     tekst(522, "Передано СИ") + QStringLiteral(": ") + QStringLiteral("<br><br>") + opis);
-        if (zagruzhen(komu)) {
-            // The instrument stays in this register under its new user and place.
-            r->ID_U = komu;
-            r->ID_M = mesto;
-            r->FIOUserK = komuImya;
-            r->DAT_IZM = stamp;
-            PometIzmPole(*r, 43);
-            // As the server now holds it: the next save has nothing to write.
-            ZapomnitKopiyuSI(*r);
-            Izmeneno();
+        QString prichina;
+        if (!PeredatSIvBD(idSI, komu, mesto, stamp, IDPolzArh, IDPolz,
+                          tekst(522, "Передано СИ") + QStringLiteral(": ") + QStringLiteral("<br><br>") + opis,
+                          &prichina)) {
+            oshibka(prichina);
         } else {
-            if (TekZapSI == r)
-                TekZapSI = nullptr;
-            std::erase_if(SpisSI, [r](const auto &s) { return s.get() == r; });
-            ZabytKopiiSI({idSI});
-            Izmeneno();
+            if (zagruzhen(komu)) {
+                // The instrument stays in this register under its new user and place.
+                r->ID_U = komu;
+                r->ID_M = mesto;
+                r->FIOUserK = komuImya;
+                r->DAT_IZM = stamp;
+                PometIzmPole(*r, 43);
+                // As the server now holds it: the next save has nothing to write.
+                ZapomnitKopiyuSI(*r);
+                Izmeneno();
+            } else {
+                if (TekZapSI == r)
+                    TekZapSI = nullptr;
+                std::erase_if(SpisSI, [r](const auto &s) { return s.get() == r; });
+                ZabytKopiiSI({idSI});
+                Izmeneno();
+            }
+            if (QString t; !SohrVse(true, &t))
+                OknoOshibki(t);
         }
-        if (QString t; !SohrVse(true, &t))
-            OknoOshibki(t);
     } catch (const OshibkaBD &e) {
         oshibka(e.prichina());
     } catch (const std::exception &e) {
@@ -134,12 +139,10 @@ void M_PeredSoobClick(TAForm1 *)
     OtkrytVvodParolya(25);
     if (VremNom < 1 || TekstSoob.trimmed().isEmpty())
         return;
-    try {
-        ZapisSoob(IDPolz, VremNom, TekstSoob);
+    if (QString prichina; !ZapisSoob(IDPolz, VremNom, TekstSoob, &prichina))
+        oshibka(prichina);
+    else
         Zvuk();
-    } catch (const OshibkaBD &e) {
-        oshibka(e.prichina());
-    }
 }
 
 QString TekstOtvetstvennogo(const QString &name, const Otvetstvennyi &o)
@@ -162,10 +165,8 @@ void PokazOtvetstv(const QString &name, int idU, int idM)
     if (RezhimBD != 2 || idU < 1)
         return;
     Otvetstvennyi o;
-    try {
-        o = ChitatOtvetstvennogo(idU, idM);
-    } catch (const OshibkaBD &e) {
-        oshibka(e.prichina());
+    if (QString prichina; !ChitatOtvetstvennogo(idU, idM, o, &prichina)) {
+        oshibka(prichina);
         return;
     }
     Zvuk();

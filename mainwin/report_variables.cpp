@@ -194,12 +194,12 @@ bool ImyaKolonkiShablona(const QString &name)
     return ImyaKolonkiShablonaBD(name);
 }
 
-void SohrShablvBD(const QString &name, const report::ReportObject &report, int userId)
+bool SohrShablvBD(const QString &name, const report::ReportObject &report, int userId, QString *oshibka)
 {
     if (RezhimBD != 2)
-        return;
+        return true;
     // The column is an identifier and cannot be bound: only the four known names pass.
-    SohrShablonPolzBD(Soedinenie1(), name, report.saveToBytes(), userId);
+    return SohrShablonPolzBD(Soedinenie1(), name, report.saveToBytes(), userId, oshibka);
 }
 
 bool ZagrShablIzBD(const QString &name, report::ReportObject &report, int userId)
@@ -207,8 +207,11 @@ bool ZagrShablIzBD(const QString &name, report::ReportObject &report, int userId
     if (RezhimBD != 2 || !ImyaKolonkiShablona(name))
         return false;
     QByteArray b;
-    if (!ChitatShablonPolzBD(Soedinenie1(), name, userId, b))
+    if (QString prichina; !ChitatShablonPolzBD(Soedinenie1(), name, userId, b, &prichina)) {
+        if (!prichina.isEmpty())
+            qWarning("stored template %s: %s", qPrintable(name), qPrintable(prichina));
         return false;
+    }
     if (b.isEmpty())
         return false;
     if (!report.loadFromBytes(b)) {

@@ -40,8 +40,9 @@ QString ChisloKratko(double v);
 bool ZagrShabl(const QString &name, const QString &path, report::ReportObject &report, bool skip);
 // The four template columns of USERS.
 bool ImyaKolonkiShablona(const QString &name);
-// Network mode: stores the report's template in the column name of USERS row userId.
-void SohrShablvBD(const QString &name, const report::ReportObject &report, int userId);
+// Network mode: stores the report's template in the column name of USERS row userId;
+// false with the reason when the server refuses it (or the name is not one of the four).
+bool SohrShablvBD(const QString &name, const report::ReportObject &report, int userId, QString *oshibka = nullptr);
 // Network mode: loads the template stored in the column name of USERS row userId;
 // false (template kept) when none is stored or it cannot be read.
 bool ZagrShablIzBD(const QString &name, report::ReportObject &report, int userId);

@@ -521,11 +521,8 @@ bool shablonIzFaila(TDOA &rec)
 // Network mode: the template stored with the report.
 bool shablonIzBD(TDOA &rec)
 {
-    try {
-        ShablonDopOtcheta(Soedinenie1(), rec.ID, rec.Shablon);
-    } catch (const std::exception &e) {
-        qWarning("additional report %d: %s", rec.ID, e.what());
-    }
+    if (QString prichina; !ShablonDopOtcheta(Soedinenie1(), rec.ID, rec.Shablon, &prichina) && !prichina.isEmpty())
+        qWarning("additional report %d: %s", rec.ID, qPrintable(prichina));
     return !rec.Shablon.isEmpty();
 }
 

@@ -257,11 +257,8 @@ void TAForm1::FormShow()
                 TimerObnovlen->start();
         });
         if (PometUdalSI && RezhimBD == 2) {                                // F.6
-            try {
-                PometitUdalennyeSI(Soedinenie1(), IDPolz, TekVremya());
-            } catch (const OshibkaBD &) {
-                // Not marked this time: the next start tries again.
-            }
+            // Not marked on a failure: the next start tries again.
+            PometitUdalennyeSI(Soedinenie1(), IDPolz, TekVremya());
         }
         ObnovStatus();                                                     // F.7
     } catch (...) {

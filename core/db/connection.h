@@ -7,9 +7,12 @@
 // returns false (or its count of failures) with the reason in *oshibka, ready for a box;
 // it never shows one. OshibkaBD is the inside form: the query runner below throws it and
 // the steps of a routine let it pass, until the routine's ZashchitaBD (guard.h) or its own
-// catch turns it into that result. The history, instrument, photograph, template and
-// hand-over files still throw to their callers in the card and the main window; they move
-// to the result form when next changed.
+// catch turns it into that result. Where false already means "none" (no row, nothing
+// stored), *oshibka is cleared on entry and a failure is the false with a reason. The
+// reason is the error's whole text (ZashchitaBD) unless the routine says "the reason
+// alone" (ZashchitaBDPrichina, the statement left out). A routine whose caller must know
+// that the server could not be reached (OshibkaBD::svyaz) takes an optional bool *svyaz
+// after oshibka.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>

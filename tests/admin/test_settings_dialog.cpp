@@ -93,8 +93,9 @@ class TestSettingsDialog : public QObject {
             }
             return r.loadFromFile(QFileInfo(path).isAbsolute() ? path : PutProg + path);
         };
-        s.sohrShablvBD = [this](const QString &name, const report::ReportObject &, int user) {
+        s.sohrShablvBD = [this](const QString &name, const report::ReportObject &, int user, QString *) {
             sohraneno << QStringLiteral("%1 %2").arg(name).arg(user);
+            return true;
         };
         s.ustSkin = [this](int n) { skiny << n; };
         s.ustShrift = [this] { ++shriftov; };

@@ -141,6 +141,14 @@ private slots:
         QCOMPARE(SohrFoto(r4, ish.filePath(QStringLiteral("ris.bmp")), QStringLiteral("ris.bmp?"), {}), RezultatFoto::Oshibka);
         QVERIFY(r4.NAME_fl.isEmpty() && r4.NameVR_fl.isEmpty());
         QCOMPARE(r4.SIZE_fl, 0);
+
+        // The server could not say whether the name is taken: refused, nothing written.
+        AListSI r5;
+        const QString novyi = jpeg(ish, QStringLiteral("novyi.jpg"), QSize(30, 30));
+        auto bezOtveta = [](const QString &) { return std::optional<bool>(); };
+        QCOMPARE(SohrFoto(r5, novyi, novyi, bezOtveta), RezultatFoto::Oshibka);
+        QVERIFY(r5.NAME_fl.isEmpty() && r5.NameVR_fl.isEmpty());
+        QVERIFY(!rab.exists(QStringLiteral("novyi.jpg")));
     }
 
     // Network mode removes only the record's own copy and leaves the "net" marker;
@@ -210,6 +218,13 @@ private slots:
         QCOMPARE(QFileInfo(rab.filePath(QStringLiteral("pasport.pdf"))).size(), 600);
         QVERIFY(r.SpisFl.back().NameVR != QStringLiteral("pasport.pdf"));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+(_\\d+)?\\.pdf$")).match(r.SpisFl.back().NameVR).hasMatch());
+
+        // The server could not say whether the name is taken: refused, nothing attached.
+        const size_t bylo = r.SpisFl.size();
+        const QString novyi = fail(ish, QStringLiteral("novyi.pdf"), 600);
+        QCOMPARE(PrikrepitDok(r, novyi, {}, true, [](const QString &) { return std::optional<bool>(); }), 444);
+        QCOMPARE(r.SpisFl.size(), bylo);
+        QVERIFY(!rab.exists(QStringLiteral("novyi.pdf")));
     }
 
     void predelRazmera()

@@ -87,6 +87,16 @@ void TestCardHistoryNetwork::istoriyaIOtkat()
     QVERIFY(d.exec(QStringLiteral("select ZAV_NOM, DAT_IZM from SI where ID_SI=300")) && d.next());
     QCOMPARE(d.value(0).toString(), QStringLiteral("A"));
     QCOMPARE(d.value(1).toDouble(), 45366.5);
+
+    // A server that fails: false with its reason, the card's record as it was.
+    QSqlDatabase zakryta = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("zakryta_hist"));
+    rab.ZAV_NOM = QStringLiteral("C");
+    QString prichina;
+    QVERIFY(!OtkatSet(idSIA, 45400, rab, zakryta, &prichina));
+    QVERIFY(!prichina.isEmpty());
+    QCOMPARE(rab.ZAV_NOM, QStringLiteral("C"));
+    QCOMPARE(rab.ID_SI, 300);
+    QCOMPARE(rab.PozLis, 3);
 }
 
 // A state shown whole: its own columns, the instrument's child rows as the one reader of
@@ -128,9 +138,17 @@ void TestCardHistoryNetwork::polnoeSostoyanie()
 
     // A state that is gone: false, the instrument's child rows all the same.
     NovSI(rec, false);
-    QVERIFY(!ChitatSostoyanieSI(db, idSIA + 1000, 301, rec));
+    QString prichina = QStringLiteral("old");
+    QVERIFY(!ChitatSostoyanieSI(db, idSIA + 1000, 301, rec, &prichina));
+    QVERIFY(prichina.isEmpty());
     QCOMPARE(rec.ID_SI, 301);
     QCOMPARE(rec.Izmer.size(), size_t(2));
+
+    // A failure is told apart from a state that is gone by its reason.
+    QSqlDatabase zakryta = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("zakryta_polnoe"));
+    NovSI(rec, false);
+    QVERIFY(!ChitatSostoyanieSI(zakryta, idSIA, 301, rec, &prichina));
+    QVERIFY(!prichina.isEmpty());
 }
 
 QTEST_MAIN(TestCardHistoryNetwork)

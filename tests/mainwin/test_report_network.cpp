@@ -92,13 +92,15 @@ private slots:
     {
         report::ReportObject r(QStringLiteral("probe"));
         QVERIFY(r.loadFromBytes(shablon(QStringLiteral("общая карточка"))));
-        SohrShablvBD(QStringLiteral("KART"), r, 3);
+        QVERIFY(SohrShablvBD(QStringLiteral("KART"), r, 3));
         QVERIFY(r.loadFromBytes(shablon(QStringLiteral("мой список"))));
-        SohrShablvBD(QStringLiteral("SPIS"), r, 10);
+        QVERIFY(SohrShablvBD(QStringLiteral("SPIS"), r, 10));
         QVERIFY(r.loadFromBytes(shablon(QStringLiteral("моя карточка"))));
-        SohrShablvBD(QStringLiteral("KART"), r, 10);
+        QVERIFY(SohrShablvBD(QStringLiteral("KART"), r, 10));
         // Only the four template columns can be named.
-        QVERIFY_THROWS_EXCEPTION(OshibkaBD, SohrShablvBD(QStringLiteral("PAROL"), r, 10));
+        QString prichina;
+        QVERIFY(!SohrShablvBD(QStringLiteral("PAROL"), r, 10, &prichina));
+        QVERIFY(!prichina.isEmpty());
         QCOMPARE(ZnachenieZaprosa(Soedinenie1(), QStringLiteral("select FIO from USERS where ID_U=10")).toString(),
                  QStringLiteral("Пользователь"));
 
