@@ -9,8 +9,8 @@
 // the steps of a routine let it pass, until the routine's ZashchitaBD (guard.h) or its own
 // catch turns it into that result. Where false already means "none" (no row, nothing
 // stored), *oshibka is cleared on entry and a failure is the false with a reason. The
-// reason is the error's whole text (ZashchitaBD) unless the routine says "the reason
-// alone" (ZashchitaBDPrichina, the statement left out). A routine whose caller must know
+// reason is the server's text alone, never the statement (ZashchitaBD logs the statement;
+// ZashchitaBDPrichina does not). A routine whose caller must know
 // that the server could not be reached (OshibkaBD::svyaz) takes an optional bool *svyaz
 // after oshibka.
 #include <QSqlDatabase>
