@@ -30,6 +30,8 @@ QString ObrezTekst(const QString &s, int limit)
 
 void Writer::versiya(const QByteArray &tag)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(char(5));
     b_.append(char(uint8_t(tag.size())));
     b_.append(tag);
@@ -37,11 +39,15 @@ void Writer::versiya(const QByteArray &tag)
 
 void Writer::u8(uint8_t v)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(char(v));
 }
 
 void Writer::i32(int32_t v)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     const uint32_t u = uint32_t(v);
     const char bytes[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
     b_.append(bytes, 4);
@@ -49,6 +55,8 @@ void Writer::i32(int32_t v)
 
 void Writer::f64(double v)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     uint64_t u;
     std::memcpy(&u, &v, 8);
     char bytes[8];
@@ -59,17 +67,27 @@ void Writer::f64(double v)
 
 void Writer::text(QString &value, int limit)
 {
-    value = ObrezTekst(value, limit);
-    textWhole(value);
+    if (rezhim_ == Rezhim::Kopiya) {
+        textCopy(value, limit);
+        return;
+    }
+    if (value.size() > limit)
+        value = ObrezTekst(value, limit);
+    if (rezhim_ == Rezhim::Obychnyi)
+        textWhole(value);
 }
 
 void Writer::textCopy(const QString &value, int limit)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     textWhole(ObrezTekst(value, limit));
 }
 
 void Writer::textWhole(const QString &value)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     // 4 bytes a character; a value too long for the 16-bit count is cut to fit.
     const QString v = ObrezTekst(value, 16383);
     const int n = int(v.size()) * 4;
@@ -78,7 +96,7 @@ void Writer::textWhole(const QString &value)
     if (n == 0)
         return;
     const qsizetype start = b_.size();
-    b_.append(QByteArray(n, '\0'));
+    b_.resize(start + n, '\0');
     char *p = b_.data() + start;
     for (qsizetype i = 0; i < v.size(); ++i) {
         const ushort u = v.at(i).unicode();
@@ -99,11 +117,15 @@ void Writer::zamenitI32(qsizetype pos, int32_t v)
 
 void Writer::zeros(int n)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(QByteArray(n, '\0'));
 }
 
 void Writer::konec()
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(char(5));
 }
 

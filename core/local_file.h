@@ -17,12 +17,19 @@ QString ObrezTekst(const QString &s, int limit);
 
 class Writer {
 public:
+    // Obychnyi stores and cuts the variables it is given; Obrezka only cuts them and
+    // stores nothing (the cuts a build would make, without the build); Kopiya stores cut
+    // copies and leaves every variable alone (a build from records another thread owns).
+    enum class Rezhim { Obychnyi, Obrezka, Kopiya };
+    Writer() = default;
+    explicit Writer(Rezhim r) : rezhim_(r) {}
+
     // The version tag: byte 5, then the length-prefixed 8-bit string.
     void versiya(const QByteArray &tag = kVersiya);
     void u8(uint8_t v);
     void i32(int32_t v);
     void f64(double v);
-    // Cuts the variable itself to the limit, then stores it.
+    // Cuts the variable itself to the limit, then stores it (see Rezhim).
     void text(QString &value, int limit);
     // Stores a copy cut to the limit.
     void textCopy(const QString &value, int limit);
@@ -41,6 +48,7 @@ public:
 
 private:
     QByteArray b_;
+    Rezhim rezhim_ = Rezhim::Obychnyi;
 };
 
 // Every read is checked: past the end, or a text whose bytes run out, the reader fails,

@@ -36,6 +36,7 @@ struct ZapisFaila::Dannye {
     std::deque<QByteArray> ochered;
     bool konec = false;       // no more pieces
     bool otmena = false;      // ended without zakonchit: nothing is written
+    QString prichinaOtmeny;   // given by prervat
     bool gotovo = false;
     bool ok = false;
     QString prichina;
@@ -77,7 +78,8 @@ void ZapisFaila::Dannye::rabota()
             otmeneno = otmena;
         }
         if (otmeneno) {
-            pr = QStringLiteral("запись прервана");
+            std::lock_guard<std::mutex> l(m);
+            pr = prichinaOtmeny.isEmpty() ? QStringLiteral("запись прервана") : prichinaOtmeny;
         } else if (potok.zavershit(stream) != 0) {
             pr = QStringLiteral("данные не удалось сжать");
         } else {
@@ -146,6 +148,20 @@ void ZapisFaila::zakonchit()
     d_->cv.notify_all();
 }
 
+void ZapisFaila::prervat(const QString &prichina)
+{
+    {
+        std::lock_guard<std::mutex> l(d_->m);
+        if (d_->konec)
+            return;
+        d_->otmena = true;
+        d_->prichinaOtmeny = prichina;
+        d_->ochered.clear();
+        d_->konec = true;
+    }
+    d_->cv.notify_all();
+}
+
 void ZapisFaila::priZavershenii(std::function<void()> f)
 {
     std::lock_guard<std::mutex> l(d_->m);
@@ -194,7 +210,18 @@ namespace {
 struct Zadanie {
     std::shared_ptr<lzss::ZapisFaila> zapis;
     std::function<void(bool, const QString &)> gotovo;
+    std::shared_ptr<std::thread> stroitel;   // the build of the blob, when the job makes it
 };
+
+// The build hands on a piece this large, then waits while the compressor is more than
+// two pieces behind.
+constexpr qsizetype kKusok = qsizetype(1) << 20;
+
+void dozhdatsyaStroitelya(const Zadanie &z)
+{
+    if (z.stroitel && z.stroitel->joinable())
+        z.stroitel->join();
+}
 
 // Touched by the user-interface thread only.
 struct Sostoyanie {
@@ -214,6 +241,7 @@ void dostavit()
     while (!s().zadaniya.empty() && s().zadaniya.front().zapis->gotovo()) {
         Zadanie z = std::move(s().zadaniya.front());
         s().zadaniya.pop_front();
+        dozhdatsyaStroitelya(z);
         QString prichina;
         const bool ok = z.zapis->dozhdatsya(&prichina);
         if (s().zadaniya.empty())
@@ -223,9 +251,7 @@ void dostavit()
     }
 }
 
-} // namespace
-
-void Zapisat(const QString &path, QByteArray blob, std::function<void(bool, const QString &)> gotovo)
+std::shared_ptr<lzss::ZapisFaila> novayaZapis(const QString &path)
 {
     auto z = std::make_shared<lzss::ZapisFaila>(path, s().posledniaya);
     z->priZavershenii([] {
@@ -234,10 +260,43 @@ void Zapisat(const QString &path, QByteArray blob, std::function<void(bool, cons
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [] { dostavit(); }, Qt::QueuedConnection);
     });
+    s().posledniaya = z;
+    return z;
+}
+
+} // namespace
+
+void Zapisat(const QString &path, QByteArray blob, std::function<void(bool, const QString &)> gotovo)
+{
+    auto z = novayaZapis(path);
     z->dobavit(std::move(blob));
     z->zakonchit();
-    s().posledniaya = z;
-    s().zadaniya.push_back({std::move(z), std::move(gotovo)});
+    s().zadaniya.push_back({std::move(z), std::move(gotovo), {}});
+}
+
+void ZapisatPoChastyam(const QString &path, std::function<void(const Otdat &)> stroit,
+                       std::function<void(bool, const QString &)> gotovo)
+{
+    auto z = novayaZapis(path);
+    auto nit = std::make_shared<std::thread>([z, stroit = std::move(stroit)] {
+        try {
+            stroit([&z](QByteArray kusok) {
+                z->dobavit(std::move(kusok));
+                while (!z->dozhdatsyaOtstavaniya(2 * kKusok, 1000)) {
+                }
+            });
+            z->zakonchit();
+        } catch (const std::bad_alloc &) {
+            z->prervat(QStringLiteral("не хватило памяти"));
+        }
+    });
+    s().zadaniya.push_back({std::move(z), std::move(gotovo), std::move(nit)});
+}
+
+void OtpustitIstochniki()
+{
+    for (const Zadanie &z : s().zadaniya)
+        dozhdatsyaStroitelya(z);
 }
 
 bool Idet()
@@ -251,6 +310,7 @@ void Dozhdatsya()
     // A result may start another backup (File > Open from a box is not possible, but
     // nothing forbids it): go on until none is left.
     while (!s().zadaniya.empty()) {
+        OtpustitIstochniki();
         for (const Zadanie &z : s().zadaniya)
             z.zapis->dozhdatsya();
         dostavit();
@@ -259,6 +319,7 @@ void Dozhdatsya()
 
 void Sbros()
 {
+    OtpustitIstochniki();
     for (const Zadanie &z : s().zadaniya)
         z.zapis->dozhdatsya();
     s().zadaniya.clear();

@@ -9,6 +9,7 @@
 #include "core/db/refresh.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/lzss_worker.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
@@ -243,17 +244,26 @@ void UdalitSIvBD(int idSI, double stamp)
 
 void ZapomnitKopiyuSI(const AListSI &r)
 {
+    ZapomnitKopiiSI(std::vector<const AListSI *>{&r});
+}
+
+void ZapomnitKopiiSI(const std::vector<const AListSI *> &zapisi)
+{
+    rezerv::OtpustitIstochniki();
     KopiiIsh k;
-    k.zapomnit(r);
+    for (const AListSI *r : zapisi)
+        k.zapomnit(*r);
 }
 
 void ZabytKopiiSI(const std::unordered_set<int> &ids)
 {
+    rezerv::OtpustitIstochniki();
     std::erase_if(SpisSIIsh, [&](const auto &s) { return !s || ids.count(s->ID_SI) != 0; });
 }
 
 void ZapomnitKopiiSI()
 {
+    rezerv::OtpustitIstochniki();
     SpisSIIsh.clear();
     SpisSIIsh.reserve(SpisSI.size());
     for (const auto &s : SpisSI)
