@@ -106,6 +106,30 @@ bool WriteLocalFile(const QString &path, const QByteArray &blob, QString *prichi
 // Touches no program state, so a worker thread may call it.
 bool ZapisatPotok(const QString &path, const QByteArray &stream, QString *prichina = nullptr);
 
+// The same write for a stream that comes in pieces, so that it is never held whole: the
+// temporary file is made at once, the rename comes with zakonchit; dropped unfinished,
+// it leaves nothing behind. Touches no program state.
+class ZapisPotokom {
+public:
+    explicit ZapisPotokom(const QString &path);
+    ~ZapisPotokom();
+    ZapisPotokom(const ZapisPotokom &) = delete;
+    ZapisPotokom &operator=(const ZapisPotokom &) = delete;
+
+    void pisat(const char *data, qsizetype size);
+    void pisat(const QByteArray &kusok) { pisat(kusok.constData(), kusok.size()); }
+    // Overwrites bytes written earlier, at pos.
+    void zamenit(qint64 pos, const QByteArray &bytes);
+    // Flushes and puts the file in place; false and why when any step failed.
+    bool zakonchit(QString *prichina = nullptr);
+
+private:
+    QByteArray target_, dir_, tmp_;
+    int fd_ = -1;
+    int err_ = 0;
+    QString oshibkaSozdaniya_;
+};
+
 // Removes the temporary files that interrupted saves left in the folder (".danie.vn2.XXXXXX"
 // and the like). A temporary file that a running save still holds is left alone.
 // Returns how many were removed.

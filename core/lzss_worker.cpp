@@ -48,10 +48,11 @@ struct ZapisFaila::Dannye {
 
 void ZapisFaila::Dannye::rabota()
 {
-    QByteArray stream;
     QString pr;
     bool udalos = false;
     try {
+        // The stream goes to the file as it comes: it is never held whole either.
+        localfile::ZapisPotokom fail(path);
         for (;;) {
             QByteArray kusok;
             {
@@ -65,6 +66,7 @@ void ZapisFaila::Dannye::rabota()
             for (qsizetype i = 0; i < kusok.size(); i += kSrez) {
                 const qsizetype n = std::min(kSrez, kusok.size() - i);
                 potok.dobavit(kusok.constData() + i, n);
+                fail.pisat(potok.zabratGotovoe());
                 {
                     std::lock_guard<std::mutex> l(m);
                     obrabotano += n;
@@ -76,23 +78,27 @@ void ZapisFaila::Dannye::rabota()
         {
             std::lock_guard<std::mutex> l(m);
             otmeneno = otmena;
+            if (otmena)
+                pr = prichinaOtmeny.isEmpty() ? QStringLiteral("запись прервана") : prichinaOtmeny;
         }
-        if (otmeneno) {
-            std::lock_guard<std::mutex> l(m);
-            pr = prichinaOtmeny.isEmpty() ? QStringLiteral("запись прервана") : prichinaOtmeny;
-        } else if (potok.zavershit(stream) != 0) {
+        QByteArray hvost;
+        if (!otmeneno && potok.zavershit(hvost) != 0) {
             pr = QStringLiteral("данные не удалось сжать");
-        } else {
+        } else if (!otmeneno) {
+            fail.pisat(hvost);
+            // The input size in the header, known only now.
+            const uint32_t n = potok.razmerVhoda();
+            const char razmer[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+            fail.zamenit(4, QByteArray(razmer, 4));
             // A write of the same file asked earlier lands first.
             if (predydushchii)
                 predydushchii->dozhdatsya();
-            udalos = localfile::ZapisatPotok(path, stream, &pr);
+            udalos = fail.zakonchit(&pr);
         }
     } catch (const std::bad_alloc &) {
         udalos = false;
         pr = QStringLiteral("не хватило памяти");
     }
-    stream = QByteArray();
     predydushchii.reset();
     {
         std::lock_guard<std::mutex> l(m);
