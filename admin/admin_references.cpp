@@ -14,7 +14,7 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "platform/colorref.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "platform/spin_edit.h"
 
 #include <climits>

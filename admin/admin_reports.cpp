@@ -10,7 +10,7 @@
 #include "core/db/params_reports.h"
 #include "core/language.h"
 #include "core/messages.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "report/report.h"
 
 #include <QFile>

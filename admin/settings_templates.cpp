@@ -6,7 +6,7 @@
 #include "core/app_state.h"
 #include "core/language.h"
 #include "core/messages.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "report/designer.h"
 #include "report/report.h"
 

@@ -11,7 +11,7 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QDesktopServices>
 #include <QDir>

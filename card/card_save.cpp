@@ -20,7 +20,7 @@
 #include "core/settings.h"
 #include "core/db/instruments_db.h"
 #include "platform/calc_edit.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "platform/date_edit.h"
 #include "platform/tag.h"
 

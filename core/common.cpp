@@ -8,7 +8,7 @@
 #include "core/records.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
-#include "platform/calc_edit.h"
+#include "platform/number_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

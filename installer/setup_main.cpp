@@ -1,7 +1,7 @@
 // Setup_Vestln: installs Весталон 2.3 from the payload it carries behind itself.
 #include "installer/payload.h"
 #include "installer/setup_wizard.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include "installer/russian_ui.h"
 
@@ -12,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Setup_Vestln"));
+    platform::installDialogWindows();
     setup::RusskiiInterfeis();
     const QString sam = QCoreApplication::applicationFilePath();
     // A cut-short download is told at once, not after the pages.

@@ -2,6 +2,7 @@
 #include "installer/uninstall.h"
 
 #include "installer/russian_ui.h"
+#include "platform/dialog_windows.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Uninstall_Vestln"));
+    platform::installDialogWindows();
     setup::RusskiiInterfeis();
     return setup::Udalenie();
 }

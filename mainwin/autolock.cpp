@@ -8,7 +8,7 @@
 #include "core/rights.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QApplication>
 #include <QEvent>

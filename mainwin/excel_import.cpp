@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "mainwin/main_window.h"
 #include "mainwin/main_window_hooks.h"
 #include "mainwin/saving.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QTabWidget>

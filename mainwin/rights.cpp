@@ -7,7 +7,7 @@
 #include "core/rights.h"
 #include "core/settings.h"
 
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <algorithm>

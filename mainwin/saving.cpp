@@ -13,7 +13,7 @@
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"
 #include "mainwin/report_variables.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QFile>

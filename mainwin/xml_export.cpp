@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "mainwin/main_window.h"
 #include "mainwin/report_datasets.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,6 +1,8 @@
 #pragma once
 // A number edit with a small calculator drop-down. Both "." and "," are taken as the
 // decimal separator; the text always holds ".".
+#include "platform/number_text.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -10,13 +12,6 @@ class QLineEdit;
 class QToolButton;
 
 namespace platform {
-
-// The program's one reader of numbers typed by users: "12,5", "12.5", "-3", " 7 ",
-// "1.5E-7"; "" is 0. Either separator whatever the system locale; false in *ok for
-// anything else (group separators included).
-double parseNumber(const QString &text, bool *ok = nullptr);
-// Fixed decimals with ".", never "-0.00".
-QString formatNumber(double value, int decimals);
 
 // The calculator's keys: digits, "." or ",", + - * /, '=' , 'C' clear, '<' back, '~' sign.
 class CalcEngine {

@@ -1,5 +1,6 @@
 #pragma once
 // Every modal box of the program passes through here, so tests can record and answer them.
+// This side has no widgets (core uses it); the real windows are in dialog_windows.h.
 #include <QString>
 #include <functional>
 
@@ -51,25 +52,6 @@ int beepCount();
 Sound lastBeep();
 void resetBeepCount();
 
-// A text or password input box. Returns false when cancelled. Tests answer it
-// through setInputHandler; the running program through VESTLN_DIALOG_ANSWERS.
-struct InputRequest {
-    QString caption;
-    QString label;
-    QString text;          // initial text
-    bool password = false;
-    // A text of several lines (a scripted answer writes its line breaks as "\n");
-    // clientHeight 0 leaves Qt's size.
-    bool multiline = false;
-    int clientHeight = 0;
-};
-using InputHandler = std::function<bool(const InputRequest &, QString *answer)>;
-void setInputHandler(InputHandler handler);
-bool askText(const InputRequest &req, QString *answer);
-// The client width of the (non-password) text input dialog; 0 leaves Qt's size.
-void setTextDialogClientWidth(int width);
-int textDialogClientWidth();
-
 // Out-of-process seam: one record in the VESTLN_DIALOG_LOG file (a dialog of the
 // program's own that a test driving it from outside must see, e.g. a list offered).
 void logDialog(const QString &caption, const QString &text);
@@ -78,22 +60,11 @@ void logDialog(const QString &caption, const QString &text);
 // Returns true and the next answer text when the environment drives the program.
 bool scriptedInput(QString *answer);
 
-// The open-file chooser. Returns false when cancelled. Tests answer it through
-// setOpenFileHandler; the running program through VESTLN_DIALOG_ANSWERS (a path, or
-// "cancel").
-struct OpenFileRequest {
-    QString caption;
-    QString filter;        // Qt form: "Name (*.ext)"
-    QString folder;        // initial folder
-};
-using OpenFileHandler = std::function<bool(const OpenFileRequest &, QString *path)>;
-void setOpenFileHandler(OpenFileHandler handler);
-bool askOpenFile(const OpenFileRequest &req, QString *path);
-
-// The save-file chooser: no overwrite question, no extension added. Answered like
-// the open-file chooser (setSaveFileHandler, or VESTLN_DIALOG_ANSWERS).
-using SaveFileRequest = OpenFileRequest;
-void setSaveFileHandler(OpenFileHandler handler);
-bool askSaveFile(const SaveFileRequest &req, QString *path);
+// The widgets layer (platform/dialog_windows.h) installs the real box and the beep's
+// sound; the program and the test processes call installDialogWindows() at start. Without
+// a presenter, a box that no handler or script answers is answered Ok (No for a question)
+// unseen.
+void setBoxPresenter(DialogHandler presenter);
+void setBeepSound(std::function<void()> sound);
 
 } // namespace platform

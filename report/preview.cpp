@@ -4,7 +4,7 @@
 #include "report/render.h"
 #include "report/report.h"
 #include "report/texts.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "admin/admin_state.h"
 #include "admin/admin_window.h"
 #include "core/app_state.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QComboBox>
 #include <QStringList>

@@ -14,7 +14,7 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "core/support_firebird.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "platform/spin_edit.h"
 #include "report/designer.h"
 #include "report/report.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh register, the Russian texts and a recording dialog seam for card tests.
 #include "core/records.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "support/dialog_recorder.h"
 
 #include <QStringList>

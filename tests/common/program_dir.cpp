@@ -1,6 +1,10 @@
 // Linked into every window test: the process gets a fresh program folder of its
-// own, so parallel tests never read or write each other's settings and data.
+// own, so parallel tests never read or write each other's settings and data, and the
+// real boxes as the program has them (a test answers them through the seam).
+#include "platform/dialog_windows.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -15,3 +19,8 @@ struct PapkaTesta {
 };
 const PapkaTesta g_papka;
 } // namespace
+
+// At the application object's start, not at static initialisation: the seam's own
+// globals may not be constructed yet then.
+static void ustanovitOknaTesta() { platform::installDialogWindows(); }
+Q_COREAPP_STARTUP_FUNCTION(ustanovitOknaTesta)

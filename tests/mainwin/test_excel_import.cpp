@@ -11,7 +11,7 @@
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QDate>

@@ -6,7 +6,7 @@
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"
 #include "mainwin/program.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "platform/ui_language.h"
 
 #include <QAbstractButton>

@@ -13,7 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include "mainwin/pending.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QTabWidget>

@@ -11,7 +11,7 @@
 #include "core/settings_file.h"
 #include "mainwin/main_window.h"
 #include "mainwin/saving.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QDir>

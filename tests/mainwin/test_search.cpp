@@ -9,7 +9,7 @@
 #include "mainwin/main_window.h"
 #include "mainwin/search.h"
 #include "platform/alert_window.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "support/dialog_recorder.h"
 #include "support/state_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "mainwin/main_window.h"
 #include "mainwin/xml_export.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 
 #include <QAction>
 #include <QProcess>

@@ -1,11 +1,13 @@
 #include "platform/colorref.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "platform/single_instance.h"
 #include "platform/tag.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +46,33 @@ private slots:
         showBox(r);
         QCOMPARE(format, QStringLiteral("plain"));
         QCOMPARE(tekst, QStringLiteral("<b>жирный</b><img src=x>\n  /tmp/a&b.vn2"));
+    }
+    void withoutPresenterBoxesAreAnsweredUnseen()
+    {
+        // The widget-free seam alone (core's tests, a program that forgot
+        // installDialogWindows): no window (a real box would wait here for ever), Ok or
+        // No, the beep still counted.
+        setBoxPresenter({});
+        const struct { Buttons buttons; Answer answer; } cases[] = {
+            {Buttons::Ok, Answer::Ok}, {Buttons::YesNo, Answer::No}, {Buttons::YesNoCancel, Answer::No}};
+        resetBeepCount();
+        for (const auto &c : cases) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("answered unseen")));
+            QCOMPARE(showBox(BoxRequest{QStringLiteral("Внимание"), QStringLiteral("текст"), c.buttons, Sound::Warning}),
+                     c.answer);
+        }
+        QCOMPARE(beepCount(), 3);
+        installDialogWindows();
+        // The real box again.
+        bool pokazan = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                pokazan = true;
+                m->button(QMessageBox::Yes)->click();
+            }
+        });
+        QCOMPARE(showBox(BoxRequest{QStringLiteral("Внимание"), QStringLiteral("текст"), Buttons::YesNo}), Answer::Yes);
+        QVERIFY(pokazan);
     }
     void colorRefRoundTrip()
     {

@@ -3,7 +3,7 @@
 #include "report/render.h"
 #include "report/report.h"
 #include "report/texts.h"
-#include "platform/dialogs.h"
+#include "platform/dialog_windows.h"
 #include "support_fixture.h"
 #include "support_register.h"
 
