@@ -707,34 +707,43 @@ void ProhodSpr()
 }
 
 // Positions of the kept copies by instrument id, checked on every use: events that run
-// during the save may replace the list.
+// during the save may replace the list. Built anew only when the list is no longer the one
+// it was built over, or an entry no longer matches.
 class IndeksIsh {
 public:
     std::vector<size_t> najti(int id)
     {
-        std::vector<size_t> r;
-        const auto it = m_.find(id);
+        if (!svezhii())
+            postroit();
+        auto it = m_.find(id);
         if (it != m_.end()) {
             bool verno = true;
             for (size_t p : it->second)
                 verno = verno && p < SpisSIIsh.size() && SpisSIIsh[p] && SpisSIIsh[p]->ID_SI == id;
-            if (verno)
-                return it->second;
+            if (!verno) {
+                postroit();
+                it = m_.find(id);
+            }
         }
-        postroit();
-        const auto jt = m_.find(id);
-        return jt == m_.end() ? r : jt->second;
+        return it == m_.end() ? std::vector<size_t>{} : it->second;
     }
 
 private:
+    bool svezhii() const { return postroen_ && SpisSIIsh.data() == data_ && SpisSIIsh.size() == razmer_; }
     void postroit()
     {
         m_.clear();
         for (size_t i = 0; i < SpisSIIsh.size(); ++i)
             if (SpisSIIsh[i])
                 m_[SpisSIIsh[i]->ID_SI].push_back(i);
+        data_ = SpisSIIsh.data();
+        razmer_ = SpisSIIsh.size();
+        postroen_ = true;
     }
     std::unordered_map<int, std::vector<size_t>> m_;
+    const std::unique_ptr<AListSI> *data_ = nullptr;
+    size_t razmer_ = 0;
+    bool postroen_ = false;
 };
 
 // The states of a changed instrument: each kept copy of it becomes a history state, and
