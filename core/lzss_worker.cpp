@@ -233,6 +233,13 @@ void dozhdatsyaStroitelya(const Zadanie &z)
 struct Sostoyanie {
     std::deque<Zadanie> zadaniya;
     std::shared_ptr<lzss::ZapisFaila> posledniaya;
+    // A process that ends without waiting (exit from elsewhere) still lets its builds end.
+    ~Sostoyanie()
+    {
+        for (const Zadanie &z : zadaniya)
+            if (z.stroitel && z.stroitel->joinable())
+                z.stroitel->join();
+    }
 };
 
 Sostoyanie &s()

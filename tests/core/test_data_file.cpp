@@ -667,6 +667,7 @@ private slots:
         dobavit(prostoiSI(0, QStringLiteral("Сеть")));
         SpisSI[0]->Izm = true;
         dobavit(prostoiSI(7));
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.push_back(NovayaKopiyaSI(*SpisSI[1]));
         SpisSI[1]->Izm = true;
         // Before the start-up is complete only the settings are written.
@@ -709,6 +710,7 @@ private slots:
     {
         auto registr = [] {
             SpisSI.clear();
+            rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
             SpisSIIsh.clear();
             dobavit(prostoiSI(100));
             SpisSpr.clear();
@@ -853,6 +855,7 @@ private slots:
         auto start = [&](const QByteArray &f) {
             PisatFail(dan(), f);
             SpisSI.clear();
+            rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
             SpisSIIsh.clear();
             dobavit(prostoiSI(100));
             const bool ok = ZagrFailDan(dan());

@@ -51,6 +51,7 @@ class TestStartupBackup : public QObject {
     void registr(std::initializer_list<int> ids)
     {
         SpisSI.clear();
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
         for (int id : ids) {
             auto r = std::make_unique<AListSI>();
@@ -61,6 +62,7 @@ class TestStartupBackup : public QObject {
         }
         QVERIFY(SohrVse(true));
         SpisSI.clear();
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
     }
 
