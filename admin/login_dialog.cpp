@@ -1,8 +1,8 @@
 #include "admin/login_dialog.h"
 
-#include "admin/login_users.h"
 #include "core/app_state.h"
 #include "core/db/connection.h"
+#include "core/db/structure.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -110,7 +110,7 @@ void TAForm6::FormCreate()
         QSqlDatabase db = Soedinenie1();
         std::vector<StrokaVhoda> stroki;
         if (db.isOpen())
-            stroki = ChitatPolzovatelei(db, RezhimKart, IDPolz, &oshibka);
+            ChitatPolzovatelei(db, RezhimKart, IDPolz, stroki, &oshibka);
         else
             oshibka = TekstOshibkiSoedineniya(OshibkaSoedineniya());
         for (const StrokaVhoda &s : stroki) {

@@ -131,11 +131,9 @@ private:
 };
 
 void DopOtchetyVMenu(TAForm1 *w);
-QString NazvaniePredpriyatiyaBD();
 // The start-up's network part (after the login): the server's reason when it
 // cannot be reached, and the register from the server when there is no local copy.
 void SetevoiZapusk();
-void PometitUdalennyeSI(double stamp);
 
 // The program folder: the executable's folder.
 QString PapkaProgrammy();

@@ -19,7 +19,9 @@
 #include "core/settings_bd.h"
 #include "core/settings_file.h"
 #include "core/db/connection.h"
+#include "core/db/instruments_db.h"
 #include "core/db/si_loading.h"
+#include "core/db/structure.h"
 #include "core/startup_logic.h"
 #include "platform/tag.h"
 
@@ -150,8 +152,13 @@ void TAForm1::FormCreate()
 void TAForm1::ustanovitZagolovok()
 {
     QString e;
-    if (RezhimBD == 2)
-        e = NazvaniePredpriyatiyaBD();
+    if (RezhimBD == 2) {
+        // The enterprise is place 3; without it (or the server) the title has no name.
+        RekvizityMesta t;
+        bool est = false;
+        if (ChitatMesto(Soedinenie1(), 3, t, est, nullptr) && est)
+            e = t[0].trimmed();
+    }
     const QString t = SostavitZagolovok(e, M_Nazva, FIOUser);
     setWindowTitle(t);
     ImyaOtpravitelyaPochty = t.trimmed();
@@ -236,8 +243,13 @@ void TAForm1::FormShow()
             if (DatPoslProfIsp || QDate::currentDate().day() == 1)
                 TimerObnovlen->start();
         });
-        if (PometUdalSI && RezhimBD == 2)                                  // F.6
-            PometitUdalennyeSI(TekVremya());
+        if (PometUdalSI && RezhimBD == 2) {                                // F.6
+            try {
+                PometitUdalennyeSI(Soedinenie1(), IDPolz, TekVremya());
+            } catch (const OshibkaBD &) {
+                // Not marked this time: the next start tries again.
+            }
+        }
         ObnovStatus();                                                     // F.7
     } catch (...) {
     }

@@ -48,3 +48,9 @@ bool ArhivirovatIzmenenieSI(QSqlDatabase db, int idSI, int idPolzArh, double dat
         return false;
     }
 }
+
+void PometitUdalennyeSI(QSqlDatabase db, int idU, double stamp)
+{
+    VypolnitZapros(db, QStringLiteral("update SI set UDAL_DT=:f0 where (UDAL_DT is null) and ID_U=:f1"),
+                   {stamp, idU});
+}

@@ -1,8 +1,8 @@
 #pragma once
-// Network mode: small reads and writes of one instrument's row (SI) and its stored
-// documents (FILE) and photographs (FOTO) that the card needs. Each routine runs on the
-// connection it is given and throws OshibkaBD on a database error, as VypolnitZapros
-// does, except where it says otherwise.
+// Network mode: small reads and writes of instruments' rows (SI) and their stored
+// documents (FILE) and photographs (FOTO) that the card and the start-up need. Each
+// routine runs on the connection it is given and throws OshibkaBD on a database error,
+// as VypolnitZapros does, except where it says otherwise.
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,3 +18,6 @@ double DatIzmSIBD(QSqlDatabase db, int idSI);
 // idPolzArh), then the row gets the change stamp and the day of the notice, in the
 // shared transaction of the first connection (db). False, both undone, on a failure.
 bool ArhivirovatIzmenenieSI(QSqlDatabase db, int idSI, int idPolzArh, double datIzm, int otpEmail);
+// The instruments of user idU not yet marked deleted get the deletion stamp (never 0:
+// a 0 stamp could never be restored and the clean-up would purge it at once).
+void PometitUdalennyeSI(QSqlDatabase db, int idU, double stamp);

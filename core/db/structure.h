@@ -3,6 +3,7 @@
 // (USERS), as the administrator window keeps them. Every routine runs on the
 // connection it is given and returns false with the reason in *oshibka.
 #include "core/db/connection.h"
+#include "core/records.h"
 
 #include <QString>
 #include <vector>
@@ -77,3 +78,18 @@ bool ProveritVetku(QSqlDatabase db, int idSP, ProverkaVetki &p, QString *oshibka
 // branch holds the administrator or live instruments. Instruments and other rows
 // that point to the deleted users or places stay.
 bool UdalitVetku(QSqlDatabase db, int idSP, ProverkaVetki &p, QString *oshibka);
+
+// The login and user-picker dialog's choice of users.
+struct StrokaVhoda {
+    AListParol polz;
+    QString tekst;      // the combo item: "  " + name [+ "  -  " + place]
+    int ikonka = 0;     // ROL + 18
+};
+// Users of the enterprise structure for mode 0 (all), 15 (editors but me) or 25
+// (everybody but me), ordered by full name. Rows read before a failure stay in out;
+// the reason is the driver's text.
+bool ChitatPolzovatelei(QSqlDatabase db, int rezhim, int idPolz, std::vector<StrokaVhoda> &out,
+                        QString *oshibka);
+// True when the typed password matches the stored one of user idU; false as well
+// when the user is missing or the read fails (the reason then in *oshibka).
+bool ProveritParolPolz(QSqlDatabase db, int idU, const QString &vvedennyi, QString *oshibka = nullptr);

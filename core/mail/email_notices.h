@@ -8,7 +8,6 @@
 #include "core/records.h"
 #include "core/mail/email_send.h"
 
-#include <QSqlDatabase>
 #include <QThread>
 
 #include <atomic>
@@ -46,11 +45,6 @@ std::vector<PismoEmail> SgruppirovatEmail(Spisok<AListOEm> &spis);
 
 // The user's text, two line breaks, then each item's line with a line break.
 QString TeloEmail(const QString &tekstEmail, const Spisok<AListOEm> &spis, const PismoEmail &p);
-
-// Network mode: archive the instrument and stamp its row in one transaction on a
-// connection of the calling thread. A failure is rolled back; false with the reason.
-bool ShtampEmailBD(QSqlDatabase &db, int idSI, double stamp, int segodnya, int idPolzArh,
-                   QString *oshibka = nullptr);
 
 // User-interface thread: stamps the master record of a mailed item (the record
 // the item was taken from, else the one with its id) and marks the data changed.

@@ -1,9 +1,9 @@
 // The login dialog in network mode against the Firebird peer: which users it
 // offers in each mode, their places, the preselection and the password check.
 #include "admin/login_dialog.h"
-#include "admin/login_users.h"
 #include "core/app_state.h"
 #include "core/db/connection.h"
+#include "core/db/structure.h"
 #include "core/settings.h"
 #include "core/support_firebird.h"
 #include "platform/dialogs.h"
@@ -38,7 +38,9 @@ class TestLoginDb : public QObject {
     {
         QList<int> l;
         QString err;
-        for (const StrokaVhoda &s : ChitatPolzovatelei(Soedinenie1(), mode, IDPolz, &err))
+        std::vector<StrokaVhoda> rows;
+        ChitatPolzovatelei(Soedinenie1(), mode, IDPolz, rows, &err);
+        for (const StrokaVhoda &s : rows)
             l << s.polz.ID_U;
         return l;
     }
@@ -84,8 +86,10 @@ private slots:
     {
         QString err;
         IDPolz = ed1;
-        const auto rows = ChitatPolzovatelei(Soedinenie1(), 0, IDPolz, &err);
+        std::vector<StrokaVhoda> rows;
+        const bool ok = ChitatPolzovatelei(Soedinenie1(), 0, IDPolz, rows, &err);
         QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(ok);
         // Ordered by full name; only users standing in the structure.
         QList<int> ids;
         for (const auto &r : rows)

@@ -4,8 +4,9 @@
 // into SI, a second program as another user merges it through its watcher, a
 // hand-over moves it and leaves its message in SOOB, a deletion reaches the server
 // and the other program's register, stamps come from the server
-// clock although one client's clock is 10 minutes off, and a stopped server gives
-// a box, not a crash, and is used again once it is back.
+// clock although one client's clock is 10 minutes off, a start with the hidden
+// setting PometUdalSI marks the user's instruments deleted, and a stopped server
+// gives a box, not a crash, and is used again once it is back.
 #include "support/program_run.h"
 
 #include "core/app_state.h"
@@ -117,7 +118,7 @@ bool klik(const ProgramRun &run, const QString &id, int x, int y) { return run.c
 // The program of a user in network mode on db: the login answered with the
 // password (then the further answers), the main window's id in *glavnoe.
 bool zapustit(ProgramRun &run, const PeerDatabase &db, int user, const QStringList &otvety, QString *glavnoe,
-              const QString &host = {})
+              const QString &host = {}, const std::function<void()> &esche = {})
 {
     if (!run.writeNetworkSettings(db,
                                   [&] {
@@ -129,6 +130,8 @@ bool zapustit(ProgramRun &run, const PeerDatabase &db, int user, const QStringLi
                                       IDPolz = user;
                                       Intelekt = 0;
                                       Pok_Pedpr = 0;
+                                      if (esche)
+                                          esche();
                                   },
                                   host)) {
         qWarning("settings not written");
@@ -376,6 +379,39 @@ private slots:
 
     // A trial server of the project's script, stopped under a running program and
     // started again; then a start while it is down.
+    // The hidden setting PometUdalSI: a network start gives every live instrument of
+    // the user the deletion stamp of now; other users' instruments and ones deleted
+    // before stay as they were.
+    void pometkaUdalennyhPriStarte()
+    {
+        const PeerDatabase db = progtest::createPeerDatabase(QStringLiteral("prog_pomet"));
+        PROGTEST_REQUIRE_DB(db);
+        Baza baza(db, QStringLiteral("test_pomet"));
+        QVERIFY2(baza.otkryta(), qPrintable(baza.oshibka()));
+        const Lyudi l = zapolnit(baza);
+        const int svoi = pribor(baza, l, l.a, QStringLiteral("Весы 1"));
+        const int ranee = pribor(baza, l, l.a, QStringLiteral("Весы 2"));
+        baza.chislo(QStringLiteral("update SI set UDAL_DT=44000 where ID_SI=:f0"), {ranee});
+        const int chuzhoi = pribor(baza, l, l.b, QStringLiteral("Весы 3"));
+        auto udalDt = [&](int id) { return baza.znachenie(QStringLiteral("select UDAL_DT from SI where ID_SI=:f0"), {id}); };
+
+        ProgramRun run;
+        QVERIFY2(run.isValid(), qPrintable(run.errorText()));
+        QString glavnoe;
+        QVERIFY2(zapustit(run, db, l.a, {QStringLiteral("a1")}, &glavnoe, {}, [] { PometUdalSI = 1; }),
+                 qPrintable(spisokOkon(run)));
+        QVERIFY2(progtest::waitUntil([&] { return !udalDt(svoi).isNull(); }, 60000), qPrintable(spisokOkon(run)));
+        const double segodnya = QDate(1899, 12, 30).daysTo(QDate::currentDate());
+        const double stamp = udalDt(svoi).toDouble();
+        QVERIFY2(stamp > segodnya - 1 && stamp < segodnya + 2, qPrintable(QString::number(stamp)));
+        QCOMPARE(udalDt(ranee).toDouble(), 44000.0);
+        QVERIFY(udalDt(chuzhoi).isNull());
+        run.activate(glavnoe);
+        QVERIFY(run.key(QStringLiteral("alt+F4")));
+        QVERIFY(run.waitForExit(30000));
+        QCOMPARE(run.exitCode(), 0);
+    }
+
     void ostanovlennyiServer()
     {
         fbtest::Peer peer;

@@ -1,6 +1,7 @@
 // The notice pass without a mail server: the line of an instrument, who is due,
 // grouping by owner, the body, stamping, the gate, and the pieces of the message.
 #include "core/common.h"
+#include "core/db/notices_db.h"
 #include "core/language.h"
 #include "core/ui_hooks.h"
 #include "support_email_fixture.h"
