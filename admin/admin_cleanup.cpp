@@ -85,8 +85,8 @@ void TAForm5::Button_ClearBDClick()
         if (RezhimBD == 2) {
             OchistitBD(Soedinenie1(), d, &sboi, &oshibka);
         } else {
-            if (SpisIstor.empty())
-                ZagrIstor();
+            if (QString t; SpisIstor.empty() && !ZagrIstor(&t))
+                OknoOshibki(t);
             if (sDnem) {
                 UdalitChuzhuyuIstoriyu(SpisIstor, SpisSI);
                 SzhatIstoriyu(SpisIstor, SpisSI, d);
@@ -99,7 +99,9 @@ void TAForm5::Button_ClearBDClick()
                 svyazAdmin().sohrVseP();
             } else if (!SohrIdet) {
                 SohrIdet = true;
-                SohrVse(true);
+                QString t;
+                if (!SohrVse(true, &t))
+                    OknoOshibki(t);
                 SohrIdet = false;
                 FlagIzmen = false;
             }

@@ -11,6 +11,7 @@
 #include "core/common.h"
 #include "core/data_file.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/date_edit.h"

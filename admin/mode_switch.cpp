@@ -50,12 +50,15 @@ void vLokalnyi()
     if (HranIstr && Okno_mbYes_No(TekstYaz(462), false)) {
         QString prichina;
         const bool est = soedinenie(&prichina);
-        if (!est || !ZagrIstorBD(RezhimBDStart)) {
+        QString oshibka;
+        if (!est || !ZagrIstorBD(RezhimBDStart, &oshibka)) {
             RezhimBD = 2;
             if (!est)
                 pokazatOshibku(prichina);
             else if (!Soedinenie1().isOpen())
                 pokazatOshibku(OshibkaSoedineniya());
+            else
+                OknoOshibki(oshibka);
             return;
         }
         PoslIDIstor = MaxID_Istor();

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/common.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/version.h"
 

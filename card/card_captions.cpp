@@ -5,6 +5,7 @@
 #include "core/common.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/settings.h"
 
 #include <QAction>

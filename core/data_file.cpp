@@ -14,7 +14,6 @@
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
 #include "core/lzss_worker.h"
-#include "core/messages.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "core/si_fields.h"
@@ -589,8 +588,12 @@ void Pochinka(const QString &path, bool prochitano)
     SortSpr();
     PoslIDSI = MaxID_SI();
     MaxID_Spr();
-    if (RezervRazreshen(path, prochitano))
-        SohrVse(false);
+    if (RezervRazreshen(path, prochitano)) {
+        // The backup's report (now, or when its worker is done) goes to the window.
+        QString soobshenie;
+        if (!SohrVse(false, &soobshenie) && danHooks().oshibkaRezerva)
+            danHooks().oshibkaRezerva(soobshenie);
+    }
     if (uiHooks().zapolnSpisok1)
         uiHooks().zapolnSpisok1(false);
 }
@@ -839,7 +842,7 @@ bool RezervDopuskaetsya()
     return g_rezervDopustim && RezhimBD != 2;
 }
 
-bool ZagrFailDan(const QString &path)
+bool ZagrFailDan(const QString &path, QString *soobshenie)
 {
     const bool svoi = EtoSvoiFailDan(path);
     // The program's own file counts as unread (barred from writing) until it is read whole.
@@ -854,9 +857,9 @@ bool ZagrFailDan(const QString &path)
             kopiya = popytka->neProchitan(prichina);
             g_rezervDopustim = false;
         }
-        Okno_mbOk(localfile::TekstNeprochitannogo(svoi ? localfile::VidFaila::Dannye : localfile::VidFaila::DrugieDannye,
-                                                  path, prichina, kopiya),
-                  true);
+        if (soobshenie)
+            *soobshenie = localfile::TekstNeprochitannogo(
+                svoi ? localfile::VidFaila::Dannye : localfile::VidFaila::DrugieDannye, path, prichina, kopiya);
     };
 
     QByteArray blob;
@@ -969,16 +972,18 @@ bool DozhdatsyaZapisi(lzss::ZapisFaila &zapis, QString *prichina)
     return zapis.dozhdatsya(prichina);
 }
 
-// The one box of a save that could not write some of its files, naming each and why.
-void OknoNeZapisano(const QStringList &neZapisano)
+// The one message of a save that could not write some of its files, naming each and why
+// ("" when every file was written).
+QString TekstNeZapisano(const QStringList &neZapisano)
 {
-    if (!neZapisano.isEmpty())
-        Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + neZapisano.join(QLatin1Char('\r') + kPole15), true);
+    if (neZapisano.isEmpty())
+        return QString();
+    return TekstYaz(391) + QLatin1Char('\r') + kPole15 + neZapisano.join(QLatin1Char('\r') + kPole15);
 }
 
 } // namespace
 
-bool SohrVse(bool toIni)
+bool SohrVse(bool toIni, QString *soobshenie)
 {
     // A backup building from the kept copies finishes reading them before a save may
     // change them.
@@ -992,10 +997,11 @@ bool SohrVse(bool toIni)
         neZapisano << NeZapisan(path, prichina);
     };
     bool gaugeStop = false;
-    auto itog = [&neZapisano, &gaugeStop] {
+    auto itog = [&neZapisano, &gaugeStop, soobshenie] {
         if (gaugeStop)
             GaugeStop();
-        OknoNeZapisano(neZapisano);
+        if (soobshenie)
+            *soobshenie = TekstNeZapisano(neZapisano);
         return neZapisano.isEmpty();
     };
 
@@ -1078,7 +1084,8 @@ bool SohrVse(bool toIni)
                 neZapisano << NeZapisan(path, pr);
             else if (sostoyaniya && !ZapisatIstor(true, &prIst))
                 neZapisano << NeZapisan(istoriya, prIst);
-            OknoNeZapisano(neZapisano);
+            if (!neZapisano.isEmpty() && danHooks().oshibkaRezerva)
+                danHooks().oshibkaRezerva(TekstNeZapisano(neZapisano));
         };
         if (pisat && !toIni && !zapreshen && KopiiZamenyayutZapisi()) {
             // Right after a load: the worker builds the blob itself, from the kept copies,

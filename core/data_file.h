@@ -28,6 +28,9 @@ inline bool SohrIdet = false;
 // What the data file code needs from the main window. Unset: nothing.
 struct DanHooks {
     std::function<void(int zapros)> zapuskZagrComboC;    // (re)start the filter-combo thread
+    // The backup made after a load could not write some of its files: the message
+    // naming each and why, when its worker is done (the window shows it).
+    std::function<void(const QString &tekst)> oshibkaRezerva;
 };
 DanHooks &danHooks();
 
@@ -58,10 +61,12 @@ QByteArray BlobDan(const std::function<void(AListSI &)> &pered = {},
 
 // Reads the data file at path into SpisSpr, SpisHozn, SpisSI, SpisSIIsh and repairs what
 // was read. True when the file was read. The lists change only when the whole file was read.
-// A file that cannot be read gives a message naming it and the reason; the program's own
-// danie.vn2 is then kept (with a ".bad" copy when one can be made) and barred from writing
-// for the session (core/local_file_guard.h).
-bool ZagrFailDan(const QString &path);
+// A missing file is no error (false, no message). A file that cannot be read gives false and
+// the message naming it and the reason in *soobshenie; the program's own danie.vn2 is then
+// kept (with a ".bad" copy when one can be made) and barred from writing for the session
+// (core/local_file_guard.h). The backup made after a good read reports through
+// danHooks().oshibkaRezerva.
+bool ZagrFailDan(const QString &path, QString *soobshenie = nullptr);
 
 // The rule of the backup: danie.res may be written only from a register read completely
 // (prochitanPolnostyu) from the program's own danie.vn2 at `path`, in local mode. Never
@@ -71,11 +76,12 @@ bool RezervRazreshen(const QString &path, bool prochitanPolnostyu);
 bool RezervDopuskaetsya();
 
 // The save: settings, then the data file (danie.vn2 with toIni, else danie.res), then the
-// history file (only after the data file was written). One error box for all files that
-// could not be written, naming each and why; false then. The backup danie.res is built
-// here and written by a worker (rezerv, lzss_worker.h): its history and its box follow
-// when that is done.
-bool SohrVse(bool toIni);
+// history file (only after the data file was written). False when some file could not be
+// written, with one message for all of them, naming each and why, in *soobshenie (the
+// caller shows it). The backup danie.res is built here and written by a worker (rezerv,
+// lzss_worker.h): true is returned at once, and its history and its message
+// (danHooks().oshibkaRezerva) follow when that is done.
+bool SohrVse(bool toIni, QString *soobshenie = nullptr);
 
 // The id of the reference entry of that kind and name, created in local mode when missing.
 int NaitiVSpr(uint8_t kind, const QString &codeText, const QString &name);

@@ -6,7 +6,6 @@
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
-#include "core/messages.h"
 #include "core/si_fields.h"
 
 #include <QFile>
@@ -201,11 +200,14 @@ QString TekstOshibkiZapisiIstor(bool toIni, const QString &prichina)
     return TekstYaz(391) + QLatin1Char('\r') + kPole15 + path + QStringLiteral(": ") + prichina;
 }
 
-void ZagrIstor()
+bool ZagrIstor(QString *soobshenie)
 {
     QString prichina, kopiya;
-    if (!ZagrIstorTiho(&prichina, &kopiya))
-        Okno_mbOk(TekstOshibkiChteniyaIstor(prichina, kopiya), true);
+    if (ZagrIstorTiho(&prichina, &kopiya))
+        return true;
+    if (soobshenie)
+        *soobshenie = TekstOshibkiChteniyaIstor(prichina, kopiya);
+    return false;
 }
 
 bool ZapisatIstor(bool toIni, QString *prichina, bool iPustoi)
@@ -233,12 +235,13 @@ bool ZapisatIstor(bool toIni, QString *prichina, bool iPustoi)
     return localfile::WriteLocalFile(path, blob, prichina);
 }
 
-bool SohrIstor(bool toIni, bool iPustoi)
+bool SohrIstor(bool toIni, bool iPustoi, QString *soobshenie)
 {
     QString prichina;
     if (ZapisatIstor(toIni, &prichina, iPustoi))
         return true;
-    Okno_mbOk(TekstOshibkiZapisiIstor(toIni, prichina), true);
+    if (soobshenie)
+        *soobshenie = TekstOshibkiZapisiIstor(toIni, prichina);
     return false;
 }
 

@@ -4,25 +4,26 @@
 #include "core/records.h"
 
 #include <QByteArray>
+#include <QString>
 
 // Reads PutProg + "istoriy.ini" into SpisIstor. A missing file changes nothing. A short,
 // oversized, unreadable or damaged one keeps the list; another version tag leaves the list
 // empty. Either way the file is kept (with a ".bad" copy when one can be made), barred from
-// writing for the session, and a message names it and the reason.
-void ZagrIstor();
+// writing for the session; false then, with the message naming it and the reason.
+bool ZagrIstor(QString *soobshenie = nullptr);
 // The same without the message: false, the reason and the copy kept ("" none) on failure.
 bool ZagrIstorTiho(QString *prichina = nullptr, QString *kopiya = nullptr);
 
 // Writes SpisIstor into PutProg + "istoriy.ini" (toIni) or "istoriy.res". An empty list
 // writes nothing, unless iPustoi (a rollback that removed the last states): the file
-// then goes, as a missing file reads as no states. False (after text 391 naming the file
-// and why) when the file could not be written; the previous file then stays.
-bool SohrIstor(bool toIni, bool iPustoi = false);
+// then goes, as a missing file reads as no states. False, with the message (text 391
+// naming the file and why), when the file could not be written; the previous file stays.
+bool SohrIstor(bool toIni, bool iPustoi = false, QString *soobshenie = nullptr);
 // The same without the box: false and the reason.
 bool ZapisatIstor(bool toIni, QString *prichina, bool iPustoi = false);
 
-// The messages of ZagrIstor and SohrIstor, for callers of the quiet forms that show
-// the box themselves.
+// The messages of ZagrIstor and SohrIstor, for callers of the forms that give the bare
+// reason.
 QString TekstOshibkiChteniyaIstor(const QString &prichina, const QString &kopiya);
 QString TekstOshibkiZapisiIstor(bool toIni, const QString &prichina);
 

@@ -6,7 +6,6 @@
 #include "core/app_state.h"
 #include "core/field_dictionary.h"
 #include "core/language_labels.h"
-#include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/ui_language.h"
@@ -213,35 +212,26 @@ QString TekstOshibkiYazFaila(int i)
            + QStringLiteral("The error of the access to file. Line ") + nomer;
 }
 
-void OshibkaYazFaila(int i) { Okno_mbOk(TekstOshibkiYazFaila(i), true); }
-
-bool ProvTekstYaz(QString &s, int i, int maxLen, int kind)
+bool TekstYazOtvergnut(QString &s, int i, int maxLen, int kind)
 {
     s = TekstYaz(i);
-    bool ploho = !(s.size() >= 1 && s.size() <= maxLen);
-    if (ploho)
-        OshibkaYazFaila(i);
+    const bool ploho = !(s.size() >= 1 && s.size() <= maxLen);
     if (kind == 3 && Zvezda)
         s += QStringLiteral(" *");
     return ploho;
 }
 
-bool ProvTekstYazP(QString &s, int i, int maxLen)
+bool TekstYazPOtvergnut(QString &s, int i, int maxLen)
 {
     s = TekstYazP(i);
-    if (s.size() > 3 && s.size() <= maxLen)
-        return false;
-    OshibkaYazFaila(i);
-    return true;
+    return !(s.size() > 3 && s.size() <= maxLen);
 }
 
-bool ProvNazvDan(QString &s, int i, int errLine, int maxLen)
+bool NazvDanOtvergnuto(QString &s, int i, int maxLen)
 {
     const AListDan *d = PoleDan(i);
     s = d ? d->Name : QString();
     const bool ploho = !(s.size() >= 1 && s.size() <= maxLen);
-    if (ploho)
-        OshibkaYazFaila(errLine);
     if (d && d->Upr_Dan == 3 && Zvezda)
         s += QStringLiteral(" *");
     return ploho;
@@ -370,15 +360,20 @@ QString PutYazFaila(const QString &failYaz, const QString &putProg)
     return papka + failYaz;
 }
 
-bool PodpisiGlavnogoOkna()
+bool PodpisiGlavnogoOkna(int *plohaya)
 {
     static const std::vector<StrokaPodpisi> tablica = tablicaPodpisei();
     QString s;
+    auto otvergnut = [plohaya](int i) {
+        if (plohaya)
+            *plohaya = i;
+        return false;
+    };
     for (const StrokaPodpisi &st : tablica) {
-        const bool ploho = st.sProbelami ? ProvTekstYazP(s, st.tekst, st.maks)
-                                         : ProvTekstYaz(s, st.tekst, st.maks, 1);
+        const bool ploho = st.sProbelami ? TekstYazPOtvergnut(s, st.tekst, st.maks)
+                                         : TekstYazOtvergnut(s, st.tekst, st.maks, 1);
         if (ploho)
-            return false;
+            return otvergnut(st.tekst);
         for (const Cel &c : st.celi) {
             QString t = s;
             if (c.obr == kSProbelami)
@@ -390,14 +385,14 @@ bool PodpisiGlavnogoOkna()
     }
     ustPodpis(QString(), kFiltrUst, TekstYazP(427));
     ustPodpis(QString(), kFiltrUbr, TekstYazP(428));
-    if (ProvTekstYaz(s, 460, 40, 1))
-        return false;
+    if (TekstYazOtvergnut(s, 460, 40, 1))
+        return otvergnut(460);
     // No site address set: no empty brackets.
     const QString sait = AdresSaita.trimmed();
     ustPodpis(QStringLiteral("StatusPanel2"), kPodpis,
               s + QStringLiteral("  Zorvalin") + (sait.isEmpty() ? QString() : QStringLiteral(" ( ") + sait + QStringLiteral(" )")));
-    if (ProvTekstYaz(s, 528, 40, 1))
-        return false;
+    if (TekstYazOtvergnut(s, 528, 40, 1))
+        return otvergnut(528);
     ustPodpis(QStringLiteral("PM_GrupIzm2"), kPodpis, s);
     return true;
 }
@@ -441,8 +436,49 @@ void PrimenitYazykPlatformy()
     platform::setButtonTexts(KnopkiYazyka());
 }
 
-void ZagrYazik()
+namespace {
+
+// The captions, the calendar names and the program's caption from the table now in force;
+// the first line refused (the walk stops there), or -1.
+int PrimenitTablicu()
 {
+    int stroka = 0;
+    if (!PodpisiGlavnogoOkna(&stroka))
+        return stroka;
+    PodpisiBezTablicy();
+    QString s;
+    for (int k = 1; k <= 12; ++k) {
+        if (TekstYazOtvergnut(s, 329 + k, 15, 1))
+            return 329 + k;
+        MesRod[k] = s;
+    }
+    for (int k = 1; k <= 12; ++k) {
+        if (TekstYazOtvergnut(s, 341 + k, 15, 1))
+            return 341 + k;
+        MesIm[k] = s;
+    }
+    for (int k = 1; k <= 12; ++k) {
+        if (TekstYazOtvergnut(s, 353 + k, 15, 1))
+            return 353 + k;
+        MesPredl[k] = s;
+    }
+    for (int k = 1; k <= 7; ++k) {
+        if (TekstYazOtvergnut(s, 365 + k, 15, 1))
+            return 365 + k;
+        DniNedeli[k] = s;
+    }
+    if (TekstYazOtvergnut(s, 390, 25, 1))
+        return 390;
+    ZagolovokProg = s;
+    return -1;
+}
+
+} // namespace
+
+bool ZagrYazik(QString *soobshenie)
+{
+    // The first text refused (the file, or a caption of its table): the one message.
+    int plohaya = -1;
     try {
         QString f = PutYazFaila(FailYaz, PutProg);
         // A name with a zero character (the installer's binary yazik.txt read as
@@ -454,12 +490,12 @@ void ZagrYazik()
         bool izFaila = false;
         if (!f.isEmpty()) {
             QStringList t;
-            int plohaya = 0;
-            if (ChitatYazFail(f, t, plohaya)) {
+            int stroka = 0;
+            if (ChitatYazFail(f, t, stroka)) {
                 g_tablica = t;
                 izFaila = true;
             } else {
-                OshibkaYazFaila(plohaya);
+                plohaya = stroka;
                 FailYaz.clear();
                 g_tablica.clear();
             }
@@ -482,38 +518,20 @@ void ZagrYazik()
         if (uiHooks().primenitYazyk)
             uiHooks().primenitYazyk();
         UstNazvPolei();
-        if (!PodpisiGlavnogoOkna())
-            return;
-        PodpisiBezTablicy();
-
-        QString s;
-        for (int k = 1; k <= 12; ++k) {
-            if (ProvTekstYaz(s, 329 + k, 15, 1))
-                return;
-            MesRod[k] = s;
+        if (const int stroka = PrimenitTablicu(); stroka >= 0) {
+            if (plohaya < 0)
+                plohaya = stroka;
+        } else {
+            YazIzm = false;
         }
-        for (int k = 1; k <= 12; ++k) {
-            if (ProvTekstYaz(s, 341 + k, 15, 1))
-                return;
-            MesIm[k] = s;
-        }
-        for (int k = 1; k <= 12; ++k) {
-            if (ProvTekstYaz(s, 353 + k, 15, 1))
-                return;
-            MesPredl[k] = s;
-        }
-        for (int k = 1; k <= 7; ++k) {
-            if (ProvTekstYaz(s, 365 + k, 15, 1))
-                return;
-            DniNedeli[k] = s;
-        }
-        if (ProvTekstYaz(s, 390, 25, 1))
-            return;
-        ZagolovokProg = s;
-        YazIzm = false;
     } catch (...) {
         YazIzm = false;
     }
+    if (plohaya < 0)
+        return true;
+    if (soobshenie)
+        *soobshenie = TekstOshibkiYazFaila(plohaya);
+    return false;
 }
 
 QByteArray TekstYazikTxt(int nomYaz, const QString &failYaz)

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <array>
 
+// 15 blanks: the padding of every box and of composed message lines.
+using platform::kPole15;
+
 inline constexpr int kStrokYazyka = 595;       // lines 0..594 of every table
 inline constexpr int kMaksDlinaTeksta = 130;   // longest line a language file may hold
 inline constexpr int kMaksRazmerYazFaila = 1 << 20;
@@ -34,15 +37,15 @@ extern QString FailYazOtcheta;
 // --- lookups ---
 QString TekstYaz(int n);                   // line n; empty when the table has none
 QString TekstYazP(int n);                  // " " + text + " "
-// s := text i. False (good) when 1 <= length <= maxLen, else the language error box
-// and true. Kind 3 with Zvezda on appends " *" either way.
-bool ProvTekstYaz(QString &s, int i, int maxLen, int kind);
-// s := padded text i. False when 3 < length <= maxLen.
-bool ProvTekstYazP(QString &s, int i, int maxLen);
-// s := Name of dictionary entry i; errors name errLine. " *" for required fields with Zvezda on.
-bool ProvNazvDan(QString &s, int i, int errLine, int maxLen);
-// The language error box naming line i + 1.
-void OshibkaYazFaila(int i);
+// The checks of a caption text, without a box (the windows' ProvTekstYaz, ProvTekstYazP
+// and ProvNazvDan in core/messages.h show it). s := text i; true when it is refused, that is
+// unless 1 <= length <= maxLen. Kind 3 with Zvezda on appends " *" either way.
+bool TekstYazOtvergnut(QString &s, int i, int maxLen, int kind);
+// s := padded text i; refused unless 3 < length <= maxLen.
+bool TekstYazPOtvergnut(QString &s, int i, int maxLen);
+// s := Name of dictionary entry i; " *" for required fields with Zvezda on.
+bool NazvDanOtvergnuto(QString &s, int i, int maxLen);
+// The language error message naming line i + 1.
 QString TekstOshibkiYazFaila(int i);
 
 // --- tables ---
@@ -82,8 +85,10 @@ QString KodYazykaQt(int nomYaz, int skinTeksty);
 platform::ButtonTexts KnopkiYazyka();
 void PrimenitYazykPlatformy();
 
-// Loads the table for NomYaz/FailYaz and sets the captions.
-void ZagrYazik();
+// Loads the table for NomYaz/FailYaz and sets the captions. A language file that cannot be
+// read gives way to the built-in table; a caption text refused stops the captions there.
+// Either way false, with the language error message naming the first line refused.
+bool ZagrYazik(QString *soobshenie = nullptr);
 
 // --- yazik.txt, the program's text form ---
 // Two CR LF lines in Windows-1251: the language number, then the file path.
@@ -102,9 +107,9 @@ enum PodpisChto : int {
     kFiltrUst = 2,     // hint of the filter buttons with image 6
     kFiltrUbr = 3,     // hint of the other filter buttons
 };
-// Walks the main window's caption table; false when a text failed its check
-// (the error box was shown and the walk stopped there).
-bool PodpisiGlavnogoOkna();
+// Walks the main window's caption table; false when a text failed its check (the walk
+// stopped there; its line in *plohaya).
+bool PodpisiGlavnogoOkna(int *plohaya = nullptr);
 
 // Back to the state before the first load (tests).
 void SbrosYazyka();

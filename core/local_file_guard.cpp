@@ -2,7 +2,6 @@
 
 #include "core/language.h"
 #include "core/local_file.h"
-#include "core/messages.h"
 
 #include <QFile>
 #include <QFileInfo>

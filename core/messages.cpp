@@ -20,6 +20,12 @@ bool Okno_mbYes_No(const QString &text, bool warn)
     return platform::Okno_mbYes_No(ZagolovokProg, text, warn);
 }
 
+void OknoOshibki(const QString &text)
+{
+    if (!text.isEmpty())
+        Okno_mbOk(text, true);
+}
+
 bool Okno_Vopros(const QString &text)
 {
     BoxRequest r;
@@ -35,4 +41,30 @@ void Zvuk()
 {
     if (Isp_zvuk)
         platform::messageBeep(Sound::Information);
+}
+
+void OshibkaYazFaila(int i) { OknoOshibki(TekstOshibkiYazFaila(i)); }
+
+bool ProvTekstYaz(QString &s, int i, int maxLen, int kind)
+{
+    const bool ploho = TekstYazOtvergnut(s, i, maxLen, kind);
+    if (ploho)
+        OshibkaYazFaila(i);
+    return ploho;
+}
+
+bool ProvTekstYazP(QString &s, int i, int maxLen)
+{
+    const bool ploho = TekstYazPOtvergnut(s, i, maxLen);
+    if (ploho)
+        OshibkaYazFaila(i);
+    return ploho;
+}
+
+bool ProvNazvDan(QString &s, int i, int errLine, int maxLen)
+{
+    const bool ploho = NazvDanOtvergnuto(s, i, maxLen);
+    if (ploho)
+        OshibkaYazFaila(errLine);
+    return ploho;
 }

@@ -4,7 +4,6 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/language.h"
-#include "core/messages.h"
 #include "core/settings.h"
 
 #include <QHash>
@@ -199,7 +198,7 @@ QString NazvProverki(int k)
     return k >= 0 && k <= 10 ? TekstYaz(teksty[k]) : QString();
 }
 
-bool ProvOshibki(int k, const QString &caption)
+bool ProvOshibki(int k, const QString &caption, const VoprosPoiska &sprosit)
 {
     // The shown instruments grouped by name and type, each group in list order.
     QHash<QString, int> nomerGruppy;
@@ -235,7 +234,7 @@ bool ProvOshibki(int k, const QString &caption)
     for (const auto &[a, g] : nahodki) {
         const QString tekst = TekstYaz(408) + QLatin1Char(' ') + caption + QStringLiteral(": ")
                               + SpisSI[a]->Naim_SI.toLower() + QStringLiteral(". ") + TekstYaz(407);
-        if (!Okno_Vopros(tekst))
+        if (!sprosit || !sprosit(tekst))
             continue;
         OchistSpisSI(SpisSI2);
         for (size_t m : gruppy[size_t(g)])
@@ -245,10 +244,10 @@ bool ProvOshibki(int k, const QString &caption)
     return false;
 }
 
-bool PoiskOshibok()
+bool PoiskOshibok(const VoprosPoiska &sprosit)
 {
     for (int k = 0; k <= 10; ++k)
-        if (ProvOshibki(k, NazvProverki(k)))
+        if (ProvOshibki(k, NazvProverki(k), sprosit))
             return true;
     return false;
 }

@@ -5,6 +5,7 @@
 #include "core/records.h"
 
 #include <QString>
+#include <functional>
 
 // The find dialog's options.
 struct ParamPoiska {
@@ -57,11 +58,14 @@ QString TekstItogov(const Itogi &i);
 bool KonfliktSI(int k, const AListSI &a, const AListSI &b);
 // The caption text of check k.
 QString NazvProverki(int k);
-// One check: asks about the first name and type with a conflict; on Yes SpisSI2 holds
-// the instruments of that name and type and the result is true.
-bool ProvOshibki(int k, const QString &caption);
+// The question of a check, put to the user by the caller (the main window's Yes/No box);
+// true for Yes.
+using VoprosPoiska = std::function<bool(const QString &tekst)>;
+// One check: asks about each name and type with a conflict in turn, until one is answered
+// Yes; SpisSI2 then holds the instruments of that name and type and the result is true.
+bool ProvOshibki(int k, const QString &caption, const VoprosPoiska &sprosit);
 // Checks 0..10 in order until one is answered Yes; true when one was.
-bool PoiskOshibok();
+bool PoiskOshibok(const VoprosPoiska &sprosit);
 
 // The first live master whose Strih equals the code (quotes removed); -1 when
 // none or when the code is no longer than 2 characters.

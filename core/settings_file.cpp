@@ -7,7 +7,6 @@
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/local_file_guard.h"
-#include "core/messages.h"
 #include "platform/secret.h"
 
 #include <QDir>
@@ -569,13 +568,14 @@ bool ZapisatNastr(bool toIni, QString *prichina)
     return localfile::WriteLocalFile(path, blob, prichina);
 }
 
-bool ZapisNastr(bool toIni)
+bool ZapisNastr(bool toIni, QString *soobshenie)
 {
     QString prichina;
     if (ZapisatNastr(toIni, &prichina))
         return true;
     const QString path = PutProg + (toIni ? QStringLiteral("nastr.ini") : QStringLiteral("nastr.res"));
-    Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + path + QStringLiteral(": ") + prichina, true);
+    if (soobshenie)
+        *soobshenie = TekstYaz(391) + QLatin1Char('\r') + kPole15 + path + QStringLiteral(": ") + prichina;
     return false;
 }
 
@@ -609,9 +609,13 @@ QString TekstNedostupnyhParolei()
                             "будет восстановлен.");
 }
 
-void ChitNastr()
+bool ChitNastr(QStringList *soobsheniya)
 {
     NastrHooks &h = nastrHooks();
+    auto soobshit = [soobsheniya](const QString &t) {
+        if (soobsheniya)
+            *soobsheniya << t;
+    };
     // What interrupted saves left behind goes first.
     localfile::UdalitOstatkiSohraneniya(PutProg);
     const QString path = PutProg + QStringLiteral("nastr.ini");
@@ -649,7 +653,7 @@ void ChitNastr()
     } else {
         // Kept as it is, never written over in this session; the user is told which and why.
         const QString kopiya = popytka.neProchitan(prichina);
-        Okno_mbOk(localfile::TekstNeprochitannogo(localfile::VidFaila::Nastroiki, path, prichina, kopiya), true);
+        soobshit(localfile::TekstNeprochitannogo(localfile::VidFaila::Nastroiki, path, prichina, kopiya));
     }
     if (missing) {
         ZapolnPolya();
@@ -658,7 +662,7 @@ void ChitNastr()
         IDPolz = 0;
     }
     if (const QString t = TekstNedostupnyhParolei(); !t.isEmpty())
-        Okno_mbOk(t, true);
+        soobshit(t);
 
     for (size_t i = 0; i < SpisKolonok.size() && i < size_t(kKolonkiMax); ++i) {
         KolonkiPokaz[i + 1] = SpisKolonok[i]->Chek;
@@ -673,6 +677,13 @@ void ChitNastr()
         if (!QFileInfo(path).isFile())
             f->clear();
     }
+    return prochitan;
+}
+
+bool VhodIZagrDan(QString *soobshenie)
+{
+    NastrHooks &h = nastrHooks();
+    bool ok = true;
     if (IspParol || IspParolA) {
         RezhimKart = 0;
         VhodRazreshen = false;      // only the login dialog lets the user in
@@ -683,8 +694,14 @@ void ChitNastr()
     }
     if (VhodRazreshen) {
         SpisSI.clear();
-        ZagrFailDan(PutProg + QStringLiteral("danie.vn2"));
+        QString t;
+        if (!ZagrFailDan(PutProg + QStringLiteral("danie.vn2"), &t) && !t.isEmpty()) {
+            ok = false;
+            if (soobshenie)
+                *soobshenie = t;
+        }
         if (IDPolz == 3)
             SpisSI.clear();
     }
+    return ok;
 }

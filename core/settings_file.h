@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What the reader and the writer need from windows and from other parts of the
@@ -23,17 +24,22 @@ struct NastrHooks {
 NastrHooks &nastrHooks();
 
 // Removes what interrupted saves left in the program folder, reads PutProg + "nastr.ini"
-// into the settings, applies them, asks for the password when one is in force and loads
-// the local data file. A settings file that cannot be read or decoded counts as missing
-// (defaults), is kept (with a ".bad" copy), barred from writing for the session, and a
-// message names it and the reason.
-void ChitNastr();
+// into the settings and applies them. A settings file that cannot be read or decoded counts
+// as missing (defaults), is kept (with a ".bad" copy) and barred from writing for the
+// session; false then. The messages for the user go to *soobsheniya in the order they are
+// to be shown: the file that could not be read and why, then the stored passwords that
+// cannot be opened. The start shows them before VhodIZagrDan.
+bool ChitNastr(QStringList *soobsheniya = nullptr);
+// The rest of the start's settings step: the login when a password is in force, then the
+// local data file. False, with the data file's message, when that file could not be read
+// (the backup after a good read reports through danHooks().oshibkaRezerva).
+bool VhodIZagrDan(QString *soobshenie = nullptr);
 
-// Writes PutProg + "nastr.ini" (toIni) or the backup "nastr.res". False (after the error
-// box naming the file and why) when the file could not be written; the previous file is
-// then left as it was.
-bool ZapisNastr(bool toIni);
-// The same without the box: false and the reason.
+// Writes PutProg + "nastr.ini" (toIni) or the backup "nastr.res". False, with the message
+// naming the file and why, when the file could not be written; the previous file is then
+// left as it was.
+bool ZapisNastr(bool toIni, QString *soobshenie = nullptr);
+// The same with the bare reason.
 bool ZapisatNastr(bool toIni, QString *prichina);
 
 // The settings blob as ZapisNastr writes it (before compression).

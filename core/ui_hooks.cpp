@@ -20,7 +20,7 @@ QStringList NeustanovlennyeHukiYadra()
     using F = std::function<void()>;
     static_assert(sizeof(UiHooks) == 12 * sizeof(F), "list the new member of UiHooks below");
     static_assert(sizeof(NastrHooks) == 6 * sizeof(F), "list the new member of NastrHooks below");
-    static_assert(sizeof(DanHooks) == 1 * sizeof(F), "list the new member of DanHooks below");
+    static_assert(sizeof(DanHooks) == 2 * sizeof(F), "list the new member of DanHooks below");
     static_assert(sizeof(SvyazKarty) == 6 * sizeof(F), "list the new member of SvyazKarty below");
 
     QStringList net;
@@ -51,6 +51,7 @@ QStringList NeustanovlennyeHukiYadra()
     est("nastrHooks.shirinaKolonkiLV1", bool(n.shirinaKolonkiLV1));
 
     est("danHooks.zapuskZagrComboC", bool(danHooks().zapuskZagrComboC));
+    est("danHooks.oshibkaRezerva", bool(danHooks().oshibkaRezerva));
 
     const SvyazKarty &k = svyazKarty();
     est("svyazKarty.otkrDannii", bool(k.otkrDannii));

@@ -82,7 +82,9 @@ void TAForm1::AvtoBlok()
         if (!ok) {
             // Three wrong passwords end the program, but the work is saved first.
             try {
-                SohrVse(true);
+                QString t;
+                if (!SohrVse(true, &t))
+                    OknoOshibki(t);
             } catch (...) {
             }
             ZakrytBezSohraneniya();

@@ -113,7 +113,8 @@ void PeredatSI(TAForm1 *w, int nom)
             ZabytKopiiSI({idSI});
             Izmeneno();
         }
-        SohrVse(true);
+        if (QString t; !SohrVse(true, &t))
+            OknoOshibki(t);
     } catch (const OshibkaBD &e) {
         oshibka(e.prichina());
     } catch (const std::exception &e) {

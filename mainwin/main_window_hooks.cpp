@@ -6,6 +6,7 @@
 #include "core/data_file.h"
 #include "core/db/loading.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/settings_file.h"
 #include "core/ui_hooks.h"
 #include "mainwin/filter.h"
@@ -115,6 +116,7 @@ void ustanovitSpiski(TAForm1 *w)
         return bylo;
     };
     danHooks().zapuskZagrComboC = [w](int zapros) { ZapuskZagrComboC(w, zapros); };
+    danHooks().oshibkaRezerva = [](const QString &t) { OknoOshibki(t); };
 }
 
 // The settings file takes the window's place and the first list's column widths.

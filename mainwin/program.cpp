@@ -4,6 +4,7 @@
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/lzss_worker.h"
+#include "core/messages.h"
 #include "core/startup_logic.h"
 #include "mainwin/lists.h"
 #include "mainwin/main_window.h"
@@ -21,7 +22,8 @@ void YazykUstanovshika(TAForm1 *w, const QString &put)
     if (n < 0 || n > 5)
         return;
     NomYaz = int(n);
-    ZagrYazik();
+    if (QString t; !ZagrYazik(&t))
+        OknoOshibki(t);
     // The column titles are texts of the table too: without this they would stay
     // in the language of the first load.
     NazvKolonok();

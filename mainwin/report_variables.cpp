@@ -272,8 +272,8 @@ void vSlot(TPov &row, int slot, const AListSI &z)
 
 void zagrIstoriyu()
 {
-    if (SpisIstor.empty())
-        ZagrIstor();
+    if (QString t; SpisIstor.empty() && !ZagrIstor(&t))
+        OknoOshibki(t);
 }
 
 } // namespace

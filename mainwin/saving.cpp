@@ -74,7 +74,9 @@ void SohrVseP()
     SohrIdet = true;
     VklKomandySohr(AForm1(), false);
     KonecSohr konec;
-    konec.sohraneno = SohrVse(true);
+    QString soobshenie;
+    konec.sohraneno = SohrVse(true, &soobshenie);
+    OknoOshibki(soobshenie);
 }
 
 void M_SohranitClick(TAForm1 *w)
@@ -114,9 +116,11 @@ void M_OtkrFDClick(TAForm1 *w)
     PutDan = fi.absolutePath();
     if (fi.suffix().compare(QLatin1String("vn2"), Qt::CaseInsensitive) != 0)
         return;
-    // A file that cannot be read is reported by the reader, naming it and the reason.
-    if (!ZagrFailDan(path))
+    // A file that cannot be read: the reader's message names it and the reason.
+    if (QString t; !ZagrFailDan(path, &t)) {
+        OknoOshibki(t);
         return;
+    }
     SpisSI2.clear();
     UstKolichestvoStrok(2, 0);
     VybrStroka[0] = 0;

@@ -300,7 +300,7 @@ void M_Poisk_OshibClick(TAForm1 *w)
 {
     if (SpisSI.empty() || !ZapuskGotov)
         return;
-    if (PoiskOshibok()) {
+    if (PoiskOshibok(Okno_Vopros)) {
         PokazatSpisok2(w);
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/common.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "mainwin/filter.h"
 #include "mainwin/lists.h"
@@ -45,7 +46,8 @@ void OtkrNastr()
     const bool yazykIzmenen = YazIzm;
     if (yazykIzmenen) {
         SohrYazik();
-        ZagrYazik();
+        if (QString t; !ZagrYazik(&t))
+            OknoOshibki(t);
         NazvKolonok();
     }
     w->UstTaimery();

@@ -69,8 +69,9 @@ void SetevoiZapusk()
     }
     // A first start in network mode: no local copy yet, so the register comes from
     // the server at once, as Reload brings it.
-    if (SpisSI.empty() && RolPolz != 3 && IDPolz != 3)
-        PerezagrDannye(false, true, ZagrSIuskor != 0);
+    QString oshibka;
+    if (SpisSI.empty() && RolPolz != 3 && IDPolz != 3 && !PerezagrDannye(false, true, ZagrSIuskor != 0, &oshibka))
+        OknoOshibki(TekstYaz(572) + QLatin1Char('\r') + kPole15 + oshibka);
 }
 
 QString PapkaProgrammy()
@@ -114,14 +115,26 @@ void TAForm1::FormCreate()
             NomYaz = 0;
     });
     shag("ZapolnPolya", [] { ZapolnPolya(); });                            // C.11
-    shag("ZagrYazik", [] { ZagrYazik(); });                                // C.12
+    shag("ZagrYazik", [] {                                                 // C.12
+        if (QString t; !ZagrYazik(&t))
+            OknoOshibki(t);
+    });
     // The database account, kept beside the settings file; the login may need it.
     shag("ChitNastrBD", [] {
         QString oshibka;
         if (!ChitNastrBD(&oshibka))
             qWarning("%s", qPrintable(oshibka));
     });
-    shag("ChitNastr", [] { ChitNastr(); });                                // C.13
+    shag("ChitNastr", [] {                                                 // C.13
+        // The settings' messages come before the login; the data file's after it.
+        QStringList soobsheniya;
+        ChitNastr(&soobsheniya);
+        for (const QString &t : std::as_const(soobsheniya))
+            OknoOshibki(t);
+        QString t;
+        if (!VhodIZagrDan(&t))
+            OknoOshibki(t);
+    });
     shag("NazvKolonok", [] { NazvKolonok(); });                            // C.14
 
     if (!VhodRazreshen) {                                                  // C.15
@@ -275,7 +288,10 @@ void TAForm1::FormClose()
     TimerAutoSohr->stop();
     TimerObnovlen->stop();
     Timer2->stop();
-    shag("SohrVse", [] { SohrVse(true); });                                // G.1
+    shag("SohrVse", [] {                                                   // G.1
+        if (QString t; !SohrVse(true, &t))
+            OknoOshibki(t);
+    });
     shag("ZapisLog", [] { ZapisLog(1); });                                 // G.2
     OstanovitPotoki();                                                     // G.4, G.5
     shag("Avtozapusk", [] { Avtozapusk(); });                              // G.6

@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     KakPolzovatel(db.userA, 4, 2147483647);
     IDMestaPolz = db.dept1;
     ZapuskGotov = true;
-    PerezagrDannye(false, true, true);   // lists the users; the register is empty
+    PerezagrDannye(false, true, true, nullptr);   // lists the users; the register is empty
     prohod();                            // the first pass over nothing
 
     InstrumentyNaServere(db.userB, 1000, QStringLiteral("K"));

@@ -4,7 +4,6 @@
 #include "core/app_state.h"
 #include "core/clock.h"
 #include "core/language.h"
-#include "core/messages.h"
 #include "core/settings.h"
 
 #include <QCoreApplication>

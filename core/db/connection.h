@@ -2,6 +2,14 @@
 // Network mode: the two connections to the Firebird database, the server clock,
 // the small writers several windows share and the export of stored files.
 // Every routine here lets a database error pass to its caller as OshibkaBD.
+//
+// How core/db reports errors at its edge: a routine the windows or the rest of core call
+// returns false (or its count of failures) with the reason in *oshibka, ready for a box;
+// it never shows one. OshibkaBD is the inside form: the query runner below throws it and
+// the steps of a routine let it pass, until the routine's ZashchitaBD (guard.h) or its own
+// catch turns it into that result. The history, instrument, photograph, template and
+// hand-over files still throw to their callers in the card and the main window; they move
+// to the result form when next changed.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>

@@ -10,7 +10,6 @@
 #include "core/field_dictionary.h"
 #include "core/language.h"
 #include "core/lzss_worker.h"
-#include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 
@@ -381,8 +380,6 @@ int SohrVseBD(QString *oshibka)
     }
     if (oshibok && oshibka)
         *oshibka = pervaya;
-    else if (oshibok)
-        Okno_mbOk(TekstYaz(391) + QLatin1Char('\r') + kPole15 + pervaya, true);
     return oshibok;
 }
 

@@ -21,7 +21,7 @@
 // register (and both views). Instruments whose data equal their kept copy in
 // SpisSIIsh are not written: no archive row, no new stamp. A failure to reach
 // the server ends the pass; what was not written keeps its marks. The first
-// failure's reason goes to *oshibka, or into a box when oshibka is null.
+// failure's reason goes to *oshibka.
 int SohrVseBD(QString *oshibka = nullptr);
 // The data the save writes are the same in both (stamps and flags aside).
 bool DannyeSIRavny(const AListSI &a, const AListSI &b);

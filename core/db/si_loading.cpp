@@ -8,7 +8,6 @@
 #include "core/db/save.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
-#include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 
@@ -733,8 +732,6 @@ bool PerezagrDannye(bool /*splash*/, bool markModified, bool fast, QString *oshi
         const QString t = o ? o->prichina() : QString::fromUtf8(e.what());
         if (oshibka)
             *oshibka = t;
-        else
-            Okno_mbOk(TekstYaz(572) + QLatin1Char('\r') + kPole15 + t, true);
         return false;
     }
     ++PokolenieRegistra;
@@ -746,7 +743,7 @@ bool PerezagrDannye(bool /*splash*/, bool markModified, bool fast, QString *oshi
     return true;
 }
 
-bool ZagrIstorBD(uint8_t mode)
+bool ZagrIstorBD(uint8_t mode, QString *oshibka)
 {
     if (!HranIstr)
         return true;
@@ -767,7 +764,8 @@ bool ZagrIstorBD(uint8_t mode)
                                          {IDPolz})
                             .toInt();
         if (kol > 250000) {
-            Okno_mbOk(TekstYaz(593), true);
+            if (oshibka)
+                *oshibka = TekstYaz(593);
             return false;
         }
         if (kol > 0)
@@ -803,8 +801,12 @@ bool ZagrIstorBD(uint8_t mode)
         if (kol > 0)
             GaugeStop();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         GaugeStop();
+        if (oshibka) {
+            const auto *o = dynamic_cast<const OshibkaBD *>(&e);
+            *oshibka = o ? o->prichina() : QString::fromUtf8(e.what());
+        }
         return false;
     }
 }

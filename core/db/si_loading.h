@@ -50,14 +50,14 @@ void ZagrDannyePolz(int user, bool fast);
 
 // The full reload. On a database error the previous register, reference
 // entries, owners and parameters stay as they were, nothing is marked
-// modified and false is returned with the reason in *oshibka, or shown when
-// oshibka is null.
+// modified and false is returned with the reason in *oshibka (the caller puts
+// text 572 above it in its box).
 bool PerezagrDannye(bool splash, bool markModified, bool fast, QString *oshibka = nullptr);
 
 // The current user's archived states into SpisIstor (local history after a
 // switch from network storage). False, with SpisIstor untouched, on too many
-// states or a database error.
-bool ZagrIstorBD(uint8_t mode);
+// states (text 593 in *oshibka) or a database error (its reason).
+bool ZagrIstorBD(uint8_t mode, QString *oshibka = nullptr);
 
 // Bumped by every reload: a change set gathered before it is stale.
 inline int PokolenieRegistra = 0;

@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/spin_edit.h"
 #include "report/report.h"
+#include "support/as_windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -365,7 +366,7 @@ private slots:
         // The program's own save.
         svyazAdmin().sohrVseP = [this] {
             ++saves;
-            SohrVse(true);
+            testsupport::SohrVseKakPrograma(true);
         };
         TAForm5 f;
         f.show();

@@ -20,6 +20,7 @@
 #include "core/support_firebird.h"
 #include "platform/dialogs.h"
 #include "platform/password_hash.h"
+#include "support/as_windows.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -461,7 +462,7 @@ private slots:
         QVERIFY(PoslIDSI >= ids[0]);
 
         ZakrSoedinenie();
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QByteArray blob;
         QCOMPARE(localfile::ReadLocalFile(PutProg + QStringLiteral("istoriy.ini"), &blob), localfile::ReadResult::Ok);
         SpisokSI sost;

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/search.h"
 #include "core/settings.h"
 #include "mainwin/filter.h"

@@ -15,6 +15,7 @@
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
 #include "support_files.h"
+#include "support/as_windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,7 +385,7 @@ private slots:
         const Zagolovok z;
         QVERIFY(localfile::WriteLocalFile(dan(), blobIz(z, stored, hozn, si)));
 
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         rezerv::Dozhdatsya();   // the backup is written by a worker
         QVERIFY(boxes_.isEmpty());
         QCOMPARE(spisok1_, 1);
@@ -428,7 +429,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("nastr.ini")));
 
         // A full save writes the same bytes into danie.vn2.
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(blobFaila(dan()), nazad);
     }
 
@@ -449,13 +450,13 @@ private slots:
             r.Cvet = rng.generate() & 0xFFFFFF;
             dobavit(r);
         }
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         for (const auto &r : SpisSI)
             ozhid.push_back(polyaSI(*r));
         const auto kopiyaHozn = *SpisHozn[0];
         SbrosSostoyaniya();
         PutProg = prog_;
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         QCOMPARE(SpisSI.size(), ozhid.size());
         for (size_t i = 0; i < ozhid.size(); ++i)
             QCOMPARE(polyaSI(*SpisSI[i]), ozhid[i]);
@@ -484,8 +485,8 @@ private slots:
         QByteArray b = BlobDan();
         QCOMPARE(b.right(1), QByteArray("\x05", 1));
         QCOMPARE(hvost(b), 31);
-        SohrVse(true);
-        QVERIFY(ZagrFailDan(dan()));
+        testsupport::SohrVseKakPrograma(true);
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         QCOMPARE(SpisSI.size(), size_t(1));
         QCOMPARE(SpisSpr.size(), size_t(2));
 
@@ -498,9 +499,9 @@ private slots:
         // An empty register still compresses and reads back.
         SbrosSostoyaniya();
         PutProg = prog_;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QVERIFY(boxes_.isEmpty());
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         QVERIFY(SpisSI.empty());
     }
 
@@ -514,7 +515,7 @@ private slots:
         d.V_PREDEL = 7.0;
         r.Izmer = {d, d};
         QVERIFY(localfile::WriteLocalFile(dan(), blobIz(Zagolovok{}, stored, {}, {r})));
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         // Rebuilt: one entry each for kinds 50 and 51, and the named entry.
         QCOMPARE(SpisSpr.size(), size_t(3));
         QCOMPARE(int(SpisSpr[0]->tip), 50);
@@ -527,7 +528,7 @@ private slots:
     {
         QVERIFY(localfile::WriteLocalFile(dan(), blobIz(Zagolovok{}, {spr(5, 0, QStringLiteral("Весы"))}, {},
                                                         {prostoiSI(5), prostoiSI(9)})));
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         QCOMPARE(PoslIDSpr, 6);
         AListSI n1 = prostoiSI(0, QStringLiteral("Новый\nприбор"));
         n1.Mest_Pov = QStringLiteral("ЦСМ");
@@ -542,7 +543,7 @@ private slots:
         dobavit(n1);
         dobavit(n2);
         dobavit(n3);
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(SpisSI[2]->ID_SI, 13);
         QCOMPARE(SpisSI[3]->ID_SI, 16);
         QCOMPARE(SpisSI[4]->ID_SI, 19);
@@ -601,7 +602,7 @@ private slots:
         b.N_KLEYMA = DlinnyiTekst(QStringLiteral("к"), 60);
         dobavit(a);
         dobavit(b);
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(SpisSI[0]->PRIM.size(), 249);
         QCOMPARE(SpisSI[0]->N_KLEYMA.size(), 49);
         QCOMPARE(SpisSI[1]->PRIM.size(), 280);
@@ -609,11 +610,11 @@ private slots:
         // File > Save resolves every id again.
         SpisSI[1]->Naim_SI = QStringLiteral("Другое");
         SpisSI[1]->ID_NS = 55;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(SpisSI[1]->ID_NS, 55);
         SpisSI[1]->Izm = true;
         ObnovVseSpr = true;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QVERIFY(SpisSI[1]->ID_NS != 55);
         QVERIFY(!ObnovVseSpr);
     }
@@ -621,14 +622,14 @@ private slots:
     void historyStatesOfALocalSave()
     {
         QVERIFY(localfile::WriteLocalFile(dan(), blobIz(Zagolovok{}, {}, {}, {polnyiSI(5), prostoiSI(9)})));
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         SpisIstor.clear();
         PoslIDIstor = 40;
         SpisSI[0]->PRIM = QStringLiteral("изменено");
         SpisSI[0]->Izm = true;
         dobavit(prostoiSI(0));
         SpisSI.back()->Izm = true;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(SpisIstor.size(), size_t(1));
         const AListSI &st = *SpisIstor[0];
         QCOMPARE(st.ID_SI, 5);
@@ -644,14 +645,14 @@ private slots:
         // Marking every instrument: one state per instrument that has a kept copy.
         for (auto &r : SpisSI)
             r->Izm = true;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(SpisIstor.size(), size_t(3));
 
         // History off: no states, no history file written.
         HranIstr = 0;
         const QByteArray ist = ChitatFail(prog_ + QStringLiteral("istoriy.ini"));
         SpisSI[0]->Izm = true;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(SpisIstor.size(), size_t(3));
         QCOMPARE(ChitatFail(prog_ + QStringLiteral("istoriy.ini")), ist);
     }
@@ -671,12 +672,12 @@ private slots:
         SpisSIIsh.push_back(NovayaKopiyaSI(*SpisSI[1]));
         SpisSI[1]->Izm = true;
         // Before the start-up is complete only the settings are written.
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QVERIFY(QFileInfo::exists(prog_ + QStringLiteral("nastr.ini")));
         QVERIFY(!QFileInfo::exists(dan()));
         ZapuskGotov = true;
         SpisSI[1]->ID_NS = 77;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         // The server is down: the save says why and goes on; the local copy is
         // written, nothing gets a local id, every mark stays for the next save.
         QVERIFY(QFileInfo::exists(dan()));
@@ -695,14 +696,14 @@ private slots:
             QCOMPARE(reg.si.size(), size_t(2));
             QCOMPARE(reg.si[0]->ID_SI, 0);
         }
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QVERIFY(SpisIstor.empty());
         QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("istoriy.ini")));
 
         // Only the editor writes data.
         QFile::remove(dan());
         RolPolz = 5;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QVERIFY(!QFileInfo::exists(dan()));
     }
 
@@ -722,7 +723,7 @@ private slots:
         };
         // Missing: nothing read, no message; the repairs still run; a save may create it.
         registr();
-        QVERIFY(!ZagrFailDan(dan()));
+        QVERIFY(!testsupport::ZagrFailDanKakPrograma(dan()));
         QVERIFY(boxes_.isEmpty());
         QCOMPARE(spisok1_, 1);
         QVERIFY(prezhnii());
@@ -750,7 +751,7 @@ private slots:
             registr();
             boxes_.clear();
             PisatFail(dan(), c.file);
-            QVERIFY2(!ZagrFailDan(dan()), c.imya);
+            QVERIFY2(!testsupport::ZagrFailDanKakPrograma(dan()), c.imya);
             QVERIFY2(prezhnii(), c.imya);
             QCOMPARE(boxes_.size(), 1);
             const QString &t = boxes_[0];
@@ -762,7 +763,7 @@ private slots:
             boxes_.clear();
             dobavit(prostoiSI(0));
             FlagIzmen = true;
-            QVERIFY(!SohrVse(true));
+            QVERIFY(!testsupport::SohrVseKakPrograma(true));
             QCOMPARE(boxes_.size(), 1);
             QVERIFY2(boxes_[0].startsWith(TekstYaz(391)) && boxes_[0].contains(dan()), qPrintable(boxes_[0]));
             QCOMPARE(ChitatFail(dan()), c.file);
@@ -770,7 +771,7 @@ private slots:
             boxes_.clear();
             FlagIzmen = false;
             SpisSI.back()->ID_SI = 200;
-            QVERIFY(SohrVse(true));
+            QVERIFY(testsupport::SohrVseKakPrograma(true));
             QVERIFY(boxes_.isEmpty());
             QCOMPARE(ChitatFail(dan()), c.file);
         }
@@ -780,7 +781,7 @@ private slots:
         FailPravaPolz = 1;
         IDPolz = 0;
         PisatFail(dan(), Szhat(tag23m));
-        QVERIFY(!ZagrFailDan(dan()));
+        QVERIFY(!testsupport::ZagrFailDanKakPrograma(dan()));
         QCOMPARE(IDPolz, 42);
         QCOMPARE(PravaPolz, 1);
 
@@ -789,7 +790,7 @@ private slots:
         boxes_.clear();
         const QString drugoi = prog_ + QStringLiteral("drugoi.vn2");
         PisatFail(drugoi, QByteArray(40, 'x'));
-        QVERIFY(!ZagrFailDan(drugoi));
+        QVERIFY(!testsupport::ZagrFailDanKakPrograma(drugoi));
         QVERIFY(prezhnii());
         QCOMPARE(boxes_.size(), 1);
         QVERIFY(boxes_[0].contains(drugoi));
@@ -858,7 +859,7 @@ private slots:
             rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
             SpisSIIsh.clear();
             dobavit(prostoiSI(100));
-            const bool ok = ZagrFailDan(dan());
+            const bool ok = testsupport::ZagrFailDanKakPrograma(dan());
             rezerv::Dozhdatsya();   // the backup is written by a worker
             if (ok) {
                 QCOMPARE(SpisSIIsh.size(), SpisSI.size());
@@ -890,8 +891,8 @@ private slots:
     void failedSaveKeepsTheOldFile()
     {
         dobavit(prostoiSI(5));
-        SohrVse(true);
-        QVERIFY(ZagrFailDan(dan()));
+        testsupport::SohrVseKakPrograma(true);
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         rezerv::Dozhdatsya();   // the backup is written by a worker
         const QByteArray staryi = ChitatFail(dan());
         QVERIFY(!staryi.isEmpty());
@@ -899,7 +900,7 @@ private slots:
         dobavit(prostoiSI(0));
         SpisSI.back()->Izm = true;
         bool ok = true;
-        SMalymLimitomFaila([&ok] { ok = SohrVse(true); });
+        SMalymLimitomFaila([&ok] { ok = testsupport::SohrVseKakPrograma(true); });
         QVERIFY(!ok);
         // One box for the save, naming both files it could not write; the old data file stays.
         QCOMPARE(boxes_.size(), 1);
@@ -916,7 +917,7 @@ private slots:
     {
         PAROLUser = QStringLiteral(" па'роль ");
         PNParol = QStringLiteral("'smtp' ");
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         const QByteArray nastr = blobFaila(prog_ + QStringLiteral("nastr.ini"));
         PAROLUser.clear();
         PNParol.clear();

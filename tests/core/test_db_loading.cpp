@@ -215,8 +215,10 @@ private slots:
         ZapuskGotov = false;
         const int pokolenie = PokolenieRegistra;
 
-        QVERIFY(!PerezagrDannye(false, true, false));
-        QCOMPARE(boxes.size(), 1);
+        QString oshibka;
+        QVERIFY(!PerezagrDannye(false, true, false, &oshibka));
+        QVERIFY(!oshibka.isEmpty());
+        QVERIFY(boxes.isEmpty());   // the caller shows it
         QCOMPARE(ids(), QList<int>{777});
         QCOMPARE(SpisSpr.size(), size_t(1));
         QCOMPARE(SpisSpr[0]->ID, 55);
@@ -297,7 +299,9 @@ private slots:
         sentinel();
         FileBD = QStringLiteral("/nowhere/none.fdb");   // the next open fails
         ZakrSoedinenie();
-        QVERIFY(!ZagrIstorBD(2));
+        QString oshibka;
+        QVERIFY(!ZagrIstorBD(2, &oshibka));
+        QVERIFY(!oshibka.isEmpty());
         QCOMPARE(SpisIstor.size(), size_t(1));
         QCOMPARE(SpisIstor[0]->ID_SIA, -1);
         QVERIFY(timerOn);

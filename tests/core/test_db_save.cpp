@@ -229,9 +229,11 @@ private slots:
         SpisSI.push_back(std::move(bad));
         SpisSI.push_back(std::move(good));
 
-        QCOMPARE(SohrVseBD(), 1);
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes[0].startsWith(QStringLiteral("Ошибка сохранения данных.")));
+        // The reason goes to the caller (the data-file save names it in its message).
+        QString prichina;
+        QCOMPARE(SohrVseBD(&prichina), 1);
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!prichina.isEmpty());
         const AListSI &b = *SpisSI[0];
         QCOMPARE(b.ID_SI, 0);
         QVERIFY(b.Izm);

@@ -17,6 +17,7 @@
 #include "core/db/connection.h"
 #include "support_files.h"
 #include "support_netdb.h"
+#include "support/as_windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +112,7 @@ class TestFileGuard : public QObject {
         SpisSIIsh.clear();
         SpisSpr.clear();
         SpisIstor.clear();
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         rezerv::Dozhdatsya();   // the backup is written by a worker
     }
 
@@ -123,7 +124,7 @@ class TestFileGuard : public QObject {
         SpisSIIsh.clear();
         for (int i = 0; i < 3; ++i)
             SpisSI.push_back(NovayaKopiyaSI(pribor(0, QStringLiteral("Прибор %1").arg(i))));
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
     }
 
 private slots:
@@ -167,7 +168,7 @@ private slots:
             QCOMPARE(boxes_.size(), 1);
             QVERIFY2(boxes_[0].contains(dan()) && boxes_[0].contains(dan() + ".bad"), qPrintable(boxes_[0]));
             // The user looks around, then closes: the exit save.
-            SohrVse(true);
+            testsupport::SohrVseKakPrograma(true);
             QCOMPARE(ChitatFail(dan()), plohoi);
             QCOMPARE(ChitatFail(dan() + ".bad"), plohoi);
             QCOMPARE(ChitatFail(res()), rezerv);
@@ -206,9 +207,9 @@ private slots:
                 QFile::remove(prog_ + f);
             start();
             const bool prochitan = !localfile::ZapisZapreshena(dan());
-            SohrVse(true);
+            testsupport::SohrVseKakPrograma(true);
             start();
-            SohrVse(true);
+            testsupport::SohrVseKakPrograma(true);
             if (prochitan) {
                 // Read whole: the backup is that register, as the data file now is.
                 QCOMPARE(imenaVFaile(res()), imenaVFaile(dan()));
@@ -230,7 +231,7 @@ private slots:
         SpisSI[0]->Izm = true;
         start();
         SpisSI[0]->Izm = true;
-        QVERIFY(SohrVse(true));                    // settings with history on, one state
+        QVERIFY(testsupport::SohrVseKakPrograma(true));                    // settings with history on, one state
         const QByteArray nastr = ChitatFail(ini());
         const QByteArray istoriya = ChitatFail(ist());
         const QByteArray dannye = ChitatFail(dan());
@@ -253,10 +254,10 @@ private slots:
             start();
             const bool prochitan = !localfile::ZapisZapreshena(ini());
             if (VhodRazreshen)
-                SohrVse(true);
+                testsupport::SohrVseKakPrograma(true);
             start();
             if (VhodRazreshen)
-                SohrVse(true);
+                testsupport::SohrVseKakPrograma(true);
             if (!prochitan) {
                 ++otkazov;
                 QCOMPARE(ChitatFail(ini()), m);
@@ -273,7 +274,7 @@ private slots:
             QCOMPARE(SpisSI.size(), size_t(3));
             SpisSI[1]->Naim_SI = QStringLiteral("снова %1").arg(k);
             SpisSI[1]->Izm = true;
-            SohrVse(true);
+            testsupport::SohrVseKakPrograma(true);
             if (localfile::ZapisZapreshena(ist())) {
                 ++otkazov;
                 QCOMPARE(ChitatFail(ist()), m);
@@ -292,9 +293,9 @@ private slots:
         PisatFail(dan(), QByteArray(60, 'x'));
         start();
         QVERIFY(localfile::ZapisZapreshena(dan()));
-        QVERIFY(ZagrFailDan(drugoi));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(drugoi));
         QVERIFY(!QFileInfo::exists(res()));        // never the backup of another file
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         QCOMPARE(imenaVFaile(dan()), imenaVFaile(drugoi));
         QCOMPARE(ChitatFail(dan() + ".bad"), QByteArray(60, 'x'));
 
@@ -310,11 +311,11 @@ private slots:
         SpisSI.push_back(NovayaKopiyaSI(pribor(0, QStringLiteral("новый"))));
         FlagIzmen = true;
         boxes_.clear();
-        QVERIFY(!SohrVse(true));                   // no other file chosen: not written
+        QVERIFY(!testsupport::SohrVseKakPrograma(true));                   // no other file chosen: not written
         QCOMPARE(boxes_.size(), 1);
         QVERIFY(QFileInfo(dan()).isDir());
-        QVERIFY(ZagrFailDan(drugoi));
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(drugoi));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         QVERIFY(QFileInfo(dan() + QStringLiteral(".bad/inside")).isDir());
         QCOMPARE(imenaVFaile(dan()), imenaVFaile(drugoi));
     }
@@ -340,7 +341,7 @@ private slots:
         SpisSI.back()->ID_M = db.dept1;
         FlagIzmen = true;
         boxes_.clear();
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join(QLatin1Char('\n'))));
         QVERIFY(SpisSI.back()->ID_SI > 0);
         QSqlQuery q(Soedinenie1());
@@ -367,7 +368,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(dan() + ".bad"));
         SpisSI.push_back(NovayaKopiyaSI(pribor(0, QStringLiteral("новый"))));
         FlagIzmen = true;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(QFileInfo(dan()).size(), qint64(4) << 30);
         QCOMPARE(QFileInfo(ini()).size(), qint64(2) << 30);
 
@@ -396,7 +397,7 @@ private slots:
         SpisSI[0]->Naim_SI = QStringLiteral("изменён");
         SpisSI[0]->Izm = true;
         boxes_.clear();
-        QVERIFY(!SohrVse(true));
+        QVERIFY(!testsupport::SohrVseKakPrograma(true));
         QCOMPARE(boxes_.size(), 1);
         QVERIFY2(boxes_[0].startsWith(TekstYaz(391)) && boxes_[0].contains(ist()), qPrintable(boxes_[0]));
         QVERIFY(!boxes_[0].contains(dan()));
@@ -433,14 +434,14 @@ private slots:
         struct rlimit tesno = saved;
         tesno.rlim_cur = rlim_t(vm + (qint64(120) << 20));
         setrlimit(RLIMIT_AS, &tesno);
-        const bool prochitan = ZagrFailDan(dan());
+        const bool prochitan = testsupport::ZagrFailDanKakPrograma(dan());
         setrlimit(RLIMIT_AS, &saved);
         QVERIFY(!prochitan);
         QCOMPARE(SpisSI.size(), size_t(3));       // the register in memory stays
         QCOMPARE(boxes_.size(), 1);
         QVERIFY2(boxes_[0].contains(QStringLiteral("не хватило памяти")), qPrintable(boxes_[0]));
         QVERIFY(localfile::ZapisZapreshena(dan()));
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         QCOMPARE(ChitatFail(dan()), lozh);
 #endif
     }
@@ -450,18 +451,18 @@ private slots:
         registr();
         start();
         HranIstr = 1;
-        SohrVse(true);
+        testsupport::SohrVseKakPrograma(true);
         const QByteArray istoriya = ChitatFail(ist());
         SpisSI[1]->Naim_SI = QStringLiteral("изменён");
         SpisSI[1]->Izm = true;
         boxes_.clear();
         bool ok = true;
-        SMalymLimitomFaila([&ok] { ok = SohrVse(true); });
+        SMalymLimitomFaila([&ok] { ok = testsupport::SohrVseKakPrograma(true); });
         QVERIFY(!ok);
         QCOMPARE(ChitatFail(ist()), istoriya);     // no states for a save that did not happen
         QCOMPARE(boxes_.size(), 1);
         // The next save that works writes the state it made.
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         QVERIFY(ChitatFail(ist()) != istoriya);
         QCOMPARE(SpisIstor.size(), size_t(1));
     }
@@ -475,7 +476,7 @@ private slots:
             QCOMPARE(boxes_.size(), 1);
             SpisSI[0]->Izm = true;
             HranIstr = 1;
-            SohrVse(true);
+            testsupport::SohrVseKakPrograma(true);
         });
         QCOMPARE(boxes_.size(), 2);
         for (const QString &b : std::as_const(boxes_))
@@ -518,12 +519,12 @@ private slots:
     {
         registr();
         QVERIFY(::chmod(QFile::encodeName(dan()).constData(), 0) == 0);
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(dan()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0600, mode_t(0600));
         QVERIFY(::chmod(QFile::encodeName(dan()).constData(), 0640) == 0);
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         QCOMPARE(::stat(QFile::encodeName(dan()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0640));
     }

@@ -198,10 +198,11 @@ private slots:
             boxes_.clear();
             spisok();
             PisatFail(ist(), file);
-            ZagrIstor();
-            QCOMPARE(boxes_.size(), 1);
-            QVERIFY2(boxes_[0].startsWith(TekstYaz(394)), qPrintable(boxes_[0]));
-            QVERIFY2(boxes_[0].contains(ist()) && boxes_[0].contains(prichina), qPrintable(boxes_[0]));
+            QString soobshenie;
+            QVERIFY(!ZagrIstor(&soobshenie));
+            QVERIFY(boxes_.isEmpty());   // the caller shows the message
+            QVERIFY2(soobshenie.startsWith(TekstYaz(394)), qPrintable(soobshenie));
+            QVERIFY2(soobshenie.contains(ist()) && soobshenie.contains(prichina), qPrintable(soobshenie));
             QCOMPARE(ChitatFail(ist() + ".bad"), file);
             ostalos = SpisIstor.size();
             spisok();
@@ -223,7 +224,7 @@ private slots:
 
         // Read whole again: writing is allowed again.
         PisatFail(ist(), Szhat(blob));
-        ZagrIstor();
+        QVERIFY(ZagrIstor());
         QCOMPARE(SpisIstor.size(), size_t(2));
         QVERIFY(SohrIstor(true));
 
@@ -232,10 +233,11 @@ private slots:
         spisok();
         boxes_.clear();
         bool ok = true;
-        SMalymLimitomFaila([&] { ok = SohrIstor(true); });
+        QString soobshenie;
+        SMalymLimitomFaila([&] { ok = SohrIstor(true, false, &soobshenie); });
         QVERIFY(!ok);
-        QCOMPARE(boxes_.size(), 1);
-        QVERIFY2(boxes_[0].startsWith(TekstYaz(391)) && boxes_[0].contains(ist()), qPrintable(boxes_[0]));
+        QVERIFY(boxes_.isEmpty());
+        QVERIFY2(soobshenie.startsWith(TekstYaz(391)) && soobshenie.contains(ist()), qPrintable(soobshenie));
         QCOMPARE(ChitatFail(ist()), staryi);
     }
 

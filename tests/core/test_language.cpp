@@ -3,6 +3,7 @@
 #include "core/common.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
@@ -55,6 +56,13 @@ QString errorText(int line)
 {
     return QStringLiteral("               Ошибка доступа к файлу. Строка %1\r               "
                           "The error of the access to file. Line %1               ").arg(line);
+}
+
+// The load as the windows call it: its message in the error box.
+void zagrYazik()
+{
+    if (QString t; !ZagrYazik(&t))
+        OknoOshibki(t);
 }
 
 // The built-in table of a language, or the Russian one while it carries none.
@@ -205,7 +213,7 @@ private slots:
     {
         YazIzm = true;
         SpisDan[0]->Name = QStringLiteral("old");
-        ZagrYazik();
+        zagrYazik();
         QVERIFY(boxes.isEmpty());   // every Russian caption passes its check
         QCOMPARE(ZagolovokProg, QStringLiteral("Внимание"));
         QVERIFY(!YazIzm);
@@ -258,7 +266,7 @@ private slots:
         FailYaz = QStringLiteral("my.lng");
         NomYaz = 0;
         FailYazOtcheta = QStringLiteral("kept?");
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstYaz(0), QStringLiteral("Test ( Тест )"));
         QCOMPARE(TekstYaz(390), QStringLiteral("T390"));
         QCOMPARE(FailYaz, QStringLiteral("my.lng"));
@@ -271,10 +279,10 @@ private slots:
 
         // A full path is taken as it is; a missing file falls back silently.
         FailYaz = prog() + "my.lng";
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstYaz(1), QStringLiteral("T1"));
         FailYaz = QStringLiteral("absent.lng");
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstYaz(0), QStringLiteral("Russian ( Русский )"));
         QVERIFY(FailYaz.isEmpty());
         QVERIFY(boxes.isEmpty());
@@ -310,9 +318,11 @@ private slots:
         writeFile(prog() + "bad.lng", bytes);
         FailYaz = QStringLiteral("bad.lng");
         YazIzm = true;
-        ZagrYazik();
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, errorText(line));
+        // The load reports the refused line to its caller and shows nothing itself.
+        QString soobshenie;
+        QVERIFY(!ZagrYazik(&soobshenie));
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(kPole15 + soobshenie + kPole15, errorText(line));
         QVERIFY(FailYaz.isEmpty());
         QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
         QCOMPARE(ZagolovokProg, QStringLiteral("Внимание"));
@@ -353,7 +363,7 @@ private slots:
         FailYaz = QStringLiteral("long.lng");
         ZagolovokProg = QStringLiteral("before");
         YazIzm = true;
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstYaz(5), t[5]);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, errorText(482));   // text 481, the colour dialog, max 40
@@ -372,7 +382,7 @@ private slots:
         t[335] = QString(16, QLatin1Char('m'));   // June genitive, max 15
         writeFile(prog() + "m.lng", lngBytes(t));
         FailYaz = QStringLiteral("m.lng");
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, errorText(336));
         QCOMPARE(MesRod[5], QStringLiteral("T334"));
@@ -392,7 +402,7 @@ private slots:
             SbrosYazyka();
             NomYaz = c.nom;
             YazIzm = true;
-            ZagrYazik();
+            zagrYazik();
             QCOMPARE(SkinTeksty, c.skin);
             QCOMPARE(FailYazOtcheta, QString::fromLatin1(c.frc));
             QCOMPARE(TekushayaTablica(), vstroennayaIliRus(c.nom));
@@ -401,7 +411,7 @@ private slots:
         QVERIFY(boxes.isEmpty());
         // Back to Russian.
         NomYaz = 0;
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstYaz(572), QStringLiteral("Ошибка"));
         QCOMPARE(SkinTeksty, kSkinTekstyRus);
         QCOMPARE(FailYazOtcheta, QStringLiteral("Russian.frc"));
@@ -409,7 +419,7 @@ private slots:
         writeFile(prog() + "ukr.lng", lngBytes(testTable()));
         NomYaz = 1;
         FailYaz = QStringLiteral("ukr.lng");
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstYaz(390), QStringLiteral("T390"));
         QCOMPARE(SkinTeksty, kSkinTekstyUkr);
     }
@@ -426,7 +436,7 @@ private slots:
             NomYaz = n;
             FailYaz.clear();
             YazIzm = true;
-            ZagrYazik();
+            zagrYazik();
             QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
             QCOMPARE(TekstYaz(390), QStringLiteral("Внимание"));
             QCOMPARE(MesRod[1], QStringLiteral("января"));
@@ -439,21 +449,21 @@ private slots:
         // A missing file named with 4: the same, and the name is dropped.
         NomYaz = 4;
         FailYaz = QStringLiteral("absent.lng");
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
         QVERIFY(FailYaz.isEmpty());
         // The installer's four zero bytes read as the text form's file line: no file,
         // dropped without Qt refusing a broken name.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("filename")));
         FailYaz = QString(4, QChar(0));
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekushayaTablica(), VstroennayaTablica(0));
         QVERIFY(FailYaz.isEmpty());
 
         writeFile(prog() + "five.lng", lngBytes(testTable()));
         NomYaz = 5;
         FailYaz = QStringLiteral("five.lng");
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstYaz(0), QStringLiteral("Test ( Тест )"));
         QVERIFY(FailYazOtcheta.isEmpty());
         // The labels the table has no lines for stay Russian for a language of a file.
@@ -475,7 +485,7 @@ private slots:
             captions.clear();
             NomYaz = n;
             FailYaz = QStringLiteral("bad.lng");
-            ZagrYazik();
+            zagrYazik();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, errorText(201));
             QVERIFY(FailYaz.isEmpty());
@@ -509,12 +519,12 @@ private slots:
         }
         QCOMPARE(zapolnitelei, 22);
         // Loaded as the language file, it sets the same captions as the built-in table.
-        ZagrYazik();
+        zagrYazik();
         const auto vstroennye = captions;
         captions.clear();
         writeFile(prog() + "VestSI23_rus.lng", b);
         FailYaz = QStringLiteral("VestSI23_rus.lng");
-        ZagrYazik();
+        zagrYazik();
         QVERIFY(boxes.isEmpty());
         QCOMPARE(FailYaz, QStringLiteral("VestSI23_rus.lng"));
         QCOMPARE(TekushayaTablica(), t);
@@ -527,7 +537,7 @@ private slots:
         UstIstochnikVremeni([] { return VDni(QDateTime(QDate(2026, 1, 5), QTime(9, 7, 3))); });
         writeFile(prog() + "t.lng", lngBytes(testTable()));
         FailYaz = QStringLiteral("t.lng");
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(MesRod[1], QStringLiteral("T330"));
         QCOMPARE(MesIm[12], QStringLiteral("T353"));
         QCOMPARE(MesPredl[6], QStringLiteral("T359"));
@@ -535,7 +545,7 @@ private slots:
         QCOMPARE(DataPropisyu(), QStringLiteral("5 T330 2026 T425"));
         QCOMPARE(TekstStatusa(), QStringLiteral(" T329  T366  5 T330 2026 T425  09:07:03"));
         FailYaz.clear();
-        ZagrYazik();
+        zagrYazik();
         QCOMPARE(TekstStatusa(), QStringLiteral(" Сегодня  понедельник  5 января 2026 года  09:07:03"));
         UstIstochnikVremeni({});
     }
@@ -544,7 +554,7 @@ private slots:
     {
         // Yes/No/OK from the skin set of the language (Uzbek words for the pack's own
         // set of Uzbek); Cancel, Save and the file-name label from the table.
-        ZagrYazik();
+        zagrYazik();
         platform::ButtonTexts k = platform::buttonTexts();
         QCOMPARE(k.yes, QStringLiteral("&Да"));
         QCOMPARE(k.no, QStringLiteral("&Нет"));
@@ -559,7 +569,7 @@ private slots:
         for (const Case &c : cases) {
             NomYaz = c.nom;
             FailYaz = QStringLiteral("t.lng");
-            ZagrYazik();
+            zagrYazik();
             k = platform::buttonTexts();
             QCOMPARE(k.yes, QString::fromUtf8(c.yes));
             QCOMPARE(k.cancel, QStringLiteral("T122"));
@@ -578,7 +588,7 @@ private slots:
     {
         uiHooks().ustPodpis = [](const QString &, int, const QString &) { throw std::runtime_error("x"); };
         YazIzm = true;
-        ZagrYazik();
+        zagrYazik();
         QVERIFY(!YazIzm);
         QCOMPARE(TekstYaz(390), QStringLiteral("Внимание"));
     }
@@ -651,7 +661,7 @@ private slots:
             b[int(rng.bounded(qMax<qsizetype>(1, b.size())))] = char(rng.bounded(256));
             writeFile(prog() + "mut.lng", b);
             FailYaz = QStringLiteral("mut.lng");
-            ZagrYazik();
+            zagrYazik();
             QVERIFY(TekushayaTablica().size() >= kStrokYazyka);
         }
     }

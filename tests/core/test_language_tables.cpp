@@ -132,7 +132,8 @@ private slots:
         const QStringList t = VstroennayaTablica(nom);
         NomYaz = nom;
         YazIzm = true;
-        ZagrYazik();
+        QString soobshenie;
+        QVERIFY2(ZagrYazik(&soobshenie), qPrintable(soobshenie));   // no text failed its check
         for (const platform::BoxRequest &b : boxes)
             qWarning() << b.text;
         QVERIFY(boxes.isEmpty());

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
+#include "support/as_windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ private slots:
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&tiki] { ++tiki; });
         timer.start(1);
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         timer.stop();
         QVERIFY(boxes_.isEmpty());
         QVERIFY2(BlobDan().size() > 3 * (1 << 20), qPrintable(QString::number(BlobDan().size())));
@@ -130,7 +131,7 @@ private slots:
             else
                 SpisSI[SpisSI.size() - 2].reset();
         };
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         QVERIFY(sdelano);
         QVERIFY(boxes_.isEmpty());
         proveritFail();
@@ -141,15 +142,20 @@ private slots:
         QCOMPARE(int(reg.si.size()), kak == 0 ? 6001 : 5999);
     }
 
-    void fileThatCannotBeWrittenGivesTheBox()
+    void fileThatCannotBeWrittenIsReportedToTheCaller()
     {
         registr(3000);
         QVERIFY(QDir().mkpath(dan()));   // a folder where the file should go: rename fails
-        QVERIFY(!SohrVse(true));
-        QCOMPARE(boxes_.size(), 1);
-        QVERIFY2(boxes_[0].startsWith(TekstYaz(391)) && boxes_[0].contains(dan() + QStringLiteral(": ")),
-                 qPrintable(boxes_[0]));
+        QString soobshenie;
+        QVERIFY(!SohrVse(true, &soobshenie));
+        QVERIFY(boxes_.isEmpty());       // the save shows nothing itself
+        QVERIFY2(soobshenie.startsWith(TekstYaz(391)) && soobshenie.contains(dan() + QStringLiteral(": ")),
+                 qPrintable(soobshenie));
         QVERIFY(QFileInfo(dan()).isDir());
+        // As the windows call it: the same text in one box.
+        QVERIFY(!testsupport::SohrVseKakPrograma(true));
+        QCOMPARE(boxes_.size(), 1);
+        QCOMPARE(boxes_[0], soobshenie.trimmed());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/common.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/search.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
@@ -231,7 +232,7 @@ private slots:
         {
             testsupport::DialogRecorder v;
             v.answers = {platform::Answer::Yes};
-            QVERIFY(ProvOshibki(0, NazvProverki(0)));
+            QVERIFY(ProvOshibki(0, NazvProverki(0), Okno_Vopros));
             QCOMPARE(v.texts().size(), 1);
             QCOMPARE(v.texts()[0], QStringLiteral("Есть не совпадение по единице измерения у СИ: манометр. "
                                                  "Показать несоответствия?"));
@@ -240,7 +241,7 @@ private slots:
         b.Kol_Izmr = 2;   // two ranges: no single unit to compare
         {
             testsupport::DialogRecorder v;
-            QVERIFY(!ProvOshibki(0, NazvProverki(0)));
+            QVERIFY(!ProvOshibki(0, NazvProverki(0), Okno_Vopros));
             QVERIFY(v.texts().isEmpty());
         }
     }
@@ -253,7 +254,7 @@ private slots:
         dobavit(4, QStringLiteral("Гиря"), QStringLiteral("Г1")).INV_NOM = QStringLiteral("101");
         {
             testsupport::DialogRecorder v;
-            QVERIFY(!ProvOshibki(7, NazvProverki(7)));   // other name and type only
+            QVERIFY(!ProvOshibki(7, NazvProverki(7), Okno_Vopros));   // other name and type only
             QVERIFY(v.texts().isEmpty());
         }
         dobavit(5, QStringLiteral("весы"), QStringLiteral("в1")).INV_NOM = QStringLiteral("200");
@@ -263,7 +264,7 @@ private slots:
         {
             testsupport::DialogRecorder v;
             v.answers = {platform::Answer::No, platform::Answer::Yes};
-            QVERIFY(ProvOshibki(7, NazvProverki(7)));
+            QVERIFY(ProvOshibki(7, NazvProverki(7), Okno_Vopros));
             // Asked in list order; No skips that name and type.
             QCOMPARE(v.texts().size(), 2);
             QVERIFY(v.texts()[0].contains(QStringLiteral(": гиря. ")));
@@ -275,7 +276,7 @@ private slots:
             // The whole search stops at the first check answered Yes.
             testsupport::DialogRecorder v;
             v.answers = {platform::Answer::No, platform::Answer::No};
-            QVERIFY(!PoiskOshibok());
+            QVERIFY(!PoiskOshibok(Okno_Vopros));
             QCOMPARE(v.texts().size(), 2);
         }
     }

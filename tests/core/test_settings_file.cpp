@@ -1,12 +1,14 @@
 #include "core/admin_params.h"
 #include "core/app_state.h"
 #include "core/data_file.h"
+#include "core/language.h"
 #include "core/local_file.h"
 #include "core/lzss.h"
 #include "core/settings_file.h"
 #include "platform/dialogs.h"
 #include "platform/secret.h"
 #include "support_files.h"
+#include "support/as_windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -422,7 +424,7 @@ private slots:
         metka();
         pisatDannye(0);
         ImyaComp = imya;
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(PAROLUser, parol);
         QCOMPARE(PNParol, pnParol);
         QCOMPARE(ozhidaemyiBlob(), written);
@@ -470,7 +472,7 @@ private slots:
         IspParolA = true;
         Isp_zvuk = 0;   // not part of the missing-file rules: keeps its value
         pisatDannye(0);
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QVERIFY(poUmolchaniyu());
         QCOMPARE(IspParol, uint8_t(0));
         QCOMPARE(IspParolA, false);
@@ -496,9 +498,54 @@ private slots:
         QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("nastr.res")));
         // The whole save leaves it too, without a box of its own: the start said it.
         boxes_.clear();
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         QVERIFY(boxes_.isEmpty());
         QCOMPARE(chitat(ini()), file);
+    }
+
+    // The reader and the step after it tell their caller; neither shows a box. The
+    // settings' message comes before the login, the data file's after it.
+    void readerAndLoginStepReportToTheirCaller()
+    {
+        localfile::Writer w;
+        w.versiya("2.3m");
+        for (int i = 0; i < 200; ++i)
+            w.u8(0);
+        pisat(ini(), szhat(w.blob()));   // another version: read as defaults, the login asked
+        pisatDannye(0);
+        pisat(prog_ + QStringLiteral("danie.vn2"), QByteArray(60, 'x'));
+        z_.razreshit = true;
+        QStringList soobsheniya;
+        QVERIFY(!ChitNastr(&soobsheniya));
+        QCOMPARE(soobsheniya.size(), 1);
+        QVERIFY2(soobsheniya[0].contains(ini()) && soobsheniya[0].contains(QStringLiteral("«2.3m»")),
+                 qPrintable(soobsheniya[0]));
+        QCOMPARE(z_.login, 0);   // not yet: the caller shows the message first
+        QString t;
+        QVERIFY(!VhodIZagrDan(&t));
+        QCOMPARE(z_.login, 1);
+        QVERIFY2(t.contains(prog_ + QStringLiteral("danie.vn2")) && t.contains(QStringLiteral("Причина: ")),
+                 qPrintable(t));
+        QVERIFY(boxes_.isEmpty());
+
+        // Both files good: true, nothing to say.
+        init();
+        IspParolA = false;
+        QVERIFY(ZapisNastr(true));
+        pisatDannye(0);
+        soobsheniya.clear();
+        t.clear();
+        QVERIFY(ChitNastr(&soobsheniya));
+        QVERIFY(VhodIZagrDan(&t));
+        QVERIFY(soobsheniya.isEmpty() && t.isEmpty());
+        QVERIFY(dannyeProchitany());
+
+        // A settings file that cannot be written: false and the message naming it.
+        QFile::remove(ini());
+        QVERIFY(QDir().mkpath(ini()));   // a folder where the file should go
+        QVERIFY(!ZapisNastr(true, &t));
+        QVERIFY2(t.startsWith(TekstYaz(391)) && t.contains(ini() + QStringLiteral(": ")), qPrintable(t));
+        QVERIFY(boxes_.isEmpty());
     }
 
     void otherTagReadsNothingAndAsksThePassword()
@@ -510,7 +557,7 @@ private slots:
         pisat(ini(), szhat(w.blob()));
         const QByteArray before = BlobNastr(false);
         z_.razreshit = false;
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(BlobNastr(false), before);
         QVERIFY(!poUmolchaniyu());
         QCOMPARE(z_.login, 1);
@@ -528,7 +575,7 @@ private slots:
         pisat(ini(), szhat(w.blob()));
         nastrHooks().otkrVvodParol = nullptr;
         VhodRazreshen = true;
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QVERIFY(!VhodRazreshen);
         QVERIFY(!dannyeProchitany());
     }
@@ -540,7 +587,7 @@ private slots:
         QVERIFY(ZapisNastr(true));
         IspParolA = true;
         pisatDannye(0);
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(z_.login, 1);
         QVERIFY(VhodRazreshen);
         QVERIFY(dannyeProchitany());
@@ -572,7 +619,7 @@ private slots:
         QVERIFY(ZapisNastr(true));
         SbrosNastroek();
         pisatDannye(3);
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(OknoLeft, 50);
         QCOMPARE(OknoTop, 50);
         QCOMPARE(AutoBlokT, 30);
@@ -596,7 +643,7 @@ private slots:
         AutoBlokT = 3600;
         QVERIFY(ZapisNastr(true));
         SbrosNastroek();
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(OknoTop, 800);
         QCOMPARE(OknoLeft, 1200);
         QCOMPARE(AutoBlokT, 3600);
@@ -666,7 +713,7 @@ private slots:
         SbrosNastroek();
         SbrosSostoyaniya();
         PutProg = prog_;
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(PAROLUser, QStringLiteral("Пар оль1"));
         QCOMPARE(PNParol, QStringLiteral(" smtp-секрет "));
 
@@ -698,7 +745,7 @@ private slots:
         SbrosSostoyaniya();
         PutProg = prog_;
         z_.razreshit = true;
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QVERIFY(PAROLUser.isEmpty());
         QVERIFY(ParolPolzovatelyaNedostupen());
         QVERIFY(!QFileInfo::exists(key));
@@ -714,7 +761,7 @@ private slots:
         // With the key back, both passwords read again.
         pisat(key, klyuch);
         SbrosNastroek();
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(PAROLUser, QStringLiteral("вход"));
         QCOMPARE(PNParol, QStringLiteral("smtp"));
         QVERIFY(!ParolPolzovatelyaNedostupen());
@@ -722,13 +769,13 @@ private slots:
         // A new password typed while the key is lost replaces the one kept, under a new key.
         QVERIFY(QFile::remove(key));
         SbrosNastroek();
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QVERIFY(ParolPolzovatelyaNedostupen());
         PAROLUser = QStringLiteral("новый");
         QVERIFY(ZapisNastr(true));
         QVERIFY(!ParolPolzovatelyaNedostupen());
         SbrosNastroek();
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(PAROLUser, QStringLiteral("новый"));
         QVERIFY(PNParol.isEmpty());                // still under the lost key
         QVERIFY(TekstNedostupnyhParolei().contains(QStringLiteral("не подходит")));
@@ -742,7 +789,7 @@ private slots:
         SbrosNastroek();
         SbrosSostoyaniya();
         PutProg = prog_;
-        ChitNastr();
+        testsupport::ChitNastrKakPrograma();
         QCOMPARE(PAROLUser, QStringLiteral("старый"));
         QCOMPARE(PNParol, QStringLiteral("old smtp"));
     }
@@ -758,9 +805,11 @@ private slots:
         M_Nazva = dlinnyi(QStringLiteral("Новое название предприятия"), 199);
         M_Prim = dlinnyi(QStringLiteral("примечание"), 299);
         bool ok = true;
-        SMalymLimitomFaila([&] { ok = ZapisNastr(true); });
+        QString soobshenie;
+        SMalymLimitomFaila([&] { ok = ZapisNastr(true, &soobshenie); });
         QVERIFY(!ok);
-        QCOMPARE(boxes_.size(), 1);
+        QVERIFY2(soobshenie.startsWith(TekstYaz(391)) && soobshenie.contains(ini() + QStringLiteral(": ")),
+                 qPrintable(soobshenie));
         QCOMPARE(chitat(ini()), old);
         QCOMPARE(QDir(prog_).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("nastr.ini")});
@@ -768,8 +817,10 @@ private slots:
         // No folder to write into: reported, nothing written.
         PutProg = prog_ + QStringLiteral("net/");
         PutFiles.clear();
-        QVERIFY(!ZapisNastr(false));
-        QCOMPARE(boxes_.size(), 2);
+        soobshenie.clear();
+        QVERIFY(!ZapisNastr(false, &soobshenie));
+        QVERIFY2(soobshenie.contains(PutProg + QStringLiteral("nastr.res: ")), qPrintable(soobshenie));
+        QVERIFY(boxes_.isEmpty());   // the callers show the messages
         QVERIFY(!QFileInfo::exists(PutProg + QStringLiteral("nastr.res")));
 
         // The backup goes to nastr.res and leaves nastr.ini alone.
@@ -816,7 +867,7 @@ private slots:
             SbrosSostoyaniya();
             PutProg = prog_;
             z_ = Zapisi();
-            ChitNastr();
+            testsupport::ChitNastrKakPrograma();
             QVERIFY(VhodRazreshen || z_.login == 1);
         };
         for (int len = 0; len < file.size(); len += 3)

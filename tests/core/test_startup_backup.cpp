@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "platform/dialogs.h"
 #include "support_files.h"
+#include "support/as_windows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ class TestStartupBackup : public QObject {
             r->Naim_SI = QStringLiteral("Прибор %1").arg(id);
             SpisSI.push_back(std::move(r));
         }
-        QVERIFY(SohrVse(true));
+        QVERIFY(testsupport::SohrVseKakPrograma(true));
         SpisSI.clear();
         rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
@@ -94,7 +95,7 @@ private slots:
     void backupIsWrittenInTheBackground()
     {
         registr({3, 6, 9});
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         // The reader has handed the blob over; the worker writes it while the loop runs.
         QTRY_VERIFY(!rezerv::Idet());
         QCOMPARE(idVFaile(res()), QStringLiteral("3,6,9"));
@@ -107,7 +108,7 @@ private slots:
     {
         registr({3, 6});
         QVERIFY(QDir().mkpath(res()));   // a folder where the backup should go: rename fails
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         QTRY_COMPARE(boxes_.size(), 1);  // through the event loop
         QVERIFY2(boxes_[0].startsWith(TekstYaz(391)) && boxes_[0].contains(res() + QStringLiteral(": ")),
                  qPrintable(boxes_[0]));
@@ -120,7 +121,7 @@ private slots:
         // The program's end: the loop has stopped; the wait still brings the box.
         registr({3});
         QVERIFY(QDir().mkpath(res()));
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         rezerv::Dozhdatsya();
         QCOMPARE(boxes_.size(), 1);
         QVERIFY(!rezerv::Idet());
@@ -133,9 +134,9 @@ private slots:
     {
         // The same file read twice in a row (File > Open of danie.vn2): the later backup stays.
         registr({3, 6, 9});
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         registr({12});
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         rezerv::Dozhdatsya();
         QCOMPARE(idVFaile(res()), QStringLiteral("12"));
         QVERIFY(boxes_.isEmpty());
@@ -146,7 +147,7 @@ private slots:
         // What the worker writes is what the reader built: the same bytes a full save
         // of the register just read gives.
         registr({5, 9, 13});
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         rezerv::Dozhdatsya();
         QByteArray rezervBlob;
         QCOMPARE(localfile::ReadLocalFile(res(), &rezervBlob), localfile::ReadResult::Ok);

@@ -63,8 +63,9 @@ private slots:
         const QStringList t = VstroennayaTablica(nom);
         QCOMPARE(t.size(), kStrokYazyka);
         NomYaz = nom;
-        ZagrYazik();
-        QVERIFY(boxes.isEmpty());   // no caption failed its check
+        QString soobshenie;
+        QVERIFY2(ZagrYazik(&soobshenie), qPrintable(soobshenie));   // no caption failed its check
+        QVERIFY(boxes.isEmpty());
 
         QCOMPARE(w->findChild<QMenu *>(QStringLiteral("M_Fail"))->title(), QLatin1Char(' ') + t.at(11) + QLatin1Char(' '));
         QCOMPARE(w->findChild<QMenu *>(QStringLiteral("M_Rabota"))->title(), QLatin1Char(' ') + t.at(24) + QLatin1Char(' '));

@@ -7,6 +7,7 @@
 #include "mainwin/main_window.h"
 #include "mainwin/hints.h"
 #include "core/language.h"
+#include "core/messages.h"
 #include "core/common.h"
 #include <QSystemTrayIcon>
 #include <QToolButton>

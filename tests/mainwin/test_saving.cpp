@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include "core/ui_hooks.h"
+#include "support/as_windows.h"
 
 #include <QtTest>
 
@@ -113,7 +114,7 @@ private slots:
     void fileSaveMarksEverythingAndKeepsHistory()
     {
         zapisatRegistr(dan(), {pribor(5, QStringLiteral("Весы")), pribor(8, QStringLiteral("Гиря"))});
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         QCOMPARE(SpisSI1.size(), size_t(2));   // the reader rebuilt the first list
         QVERIFY(SpisIstor.empty());
         SpisSI[0]->Naim_SI = QStringLiteral("Весы");   // names are not stored: typed again
@@ -267,7 +268,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(prog_ + QStringLiteral("danie.res")));
         QVERIFY(!QFileInfo::exists(dan()));
         SohrVseP();
-        QVERIFY(ZagrFailDan(dan()));
+        QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         QCOMPARE(SpisSI.size(), size_t(3));
     }
 };
