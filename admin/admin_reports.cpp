@@ -120,7 +120,9 @@ void TAForm5::ZagrDopOtchety()
             SpisDOA = std::move(l);
             DopOtchetyIzBD = true;
         } else {
-            Okno_mbOk(o, true);
+            // Read while the window is made: the opening reports it, once.
+            OshibkaOtkrytiya = o;
+            return;
         }
     }
     ListView_DopOtObnov();
@@ -218,7 +220,7 @@ void TAForm5::Button_DelDopOtClick()
     if (RezhimBD == 2 && d->ID >= 1) {
         QString o;
         if (!UdalitDopOtchet(Soedinenie1(), d->ID, &o)) {
-            Okno_mbOk(o, true);
+            OknoOshibkiBD(o);
             return;
         }
     }
@@ -248,7 +250,7 @@ void TAForm5::Button_DopOtAClick()
             d->Shablon = r.saveToBytes();
         } else {
             if (!ChitatShablonDopOtcheta(Soedinenie1(), d->ID, d->Shablon, &o)) {
-                Okno_mbOk(o, true);
+                OknoOshibkiBD(o);
                 return;
             }
         }
@@ -286,7 +288,7 @@ bool TAForm5::SohrDopOtchetyBD()
         for (const auto &d : SpisDOA)
             ids.push_back(d->ID);
         if (!UdalitDopOtchetyKrome(db, ids, &o)) {
-            Okno_mbOk(o, true);
+            OknoOshibkiBD(o);
             return false;
         }
     }
@@ -295,7 +297,7 @@ bool TAForm5::SohrDopOtchetyBD()
             continue;
         // A failure keeps the report as it is, marked changed, for the next Apply.
         if (!SohrDopOtchet(db, *d, &o)) {
-            Okno_mbOk(d->NAME + QStringLiteral(": ") + o, true);
+            OknoOshibkiBD(d->NAME + QStringLiteral(": ") + o);
             return false;
         }
         d->Izm = false;

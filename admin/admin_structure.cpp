@@ -90,7 +90,7 @@ QLabel *metka(QWidget *parent, const char *name)
     return l;
 }
 
-void oshibkaBD(const QString &t) { Okno_mbOk(t, true); }
+void oshibkaBD(const QString &t) { OknoOshibkiBD(t); }
 
 } // namespace
 
@@ -227,15 +227,18 @@ void TAForm5::postroitStrukturu()
     connect(Button_PrimSP, &QPushButton::clicked, this, &TAForm5::Button_PrimSPClick);
 }
 
-void TAForm5::postroitDerevo()
+bool TAForm5::postroitDerevo()
 {
     std::vector<StrokaStruktury> rows;
     QString o;
     TreeView_STRPR->setUpdatesEnabled(false);
     TreeView_STRPR->clear();
     OchistSpisok(UzlyDannye);
-    if (!ChitatStrukturu(Soedinenie1(), rows, &o))
-        oshibkaBD(o);
+    if (!ChitatStrukturu(Soedinenie1(), rows, &o)) {
+        TreeView_STRPR->setUpdatesEnabled(true);
+        OshibkaOtkrytiya = o;
+        return false;
+    }
     const std::vector<int> roditeli = RoditeliStrok(rows);
     std::vector<QTreeWidgetItem *> uzly;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -259,6 +262,7 @@ void TAForm5::postroitDerevo()
     Rabotn_Add->setEnabled(!pusto);
     SP_Korrekt->setEnabled(false);
     SP_Del->setEnabled(false);
+    return true;
 }
 
 QTreeWidgetItem *TAForm5::UzelPoID(int idSP) const

@@ -79,12 +79,16 @@ void TAForm5::FormCreate()
     if (RezhimBD == 2) {
         if (svyazAdmin().pervayaStranica)
             svyazAdmin().pervayaStranica();
-        postroitDerevo();
+        // A read that fails ends the creation: the opening reports it once.
+        if (!postroitDerevo())
+            return;
     } else {
         PageControl->setCurrentIndex(1);
     }
     // 5.
     ZagrParametry();
+    if (!OshibkaOtkrytiya.isEmpty())
+        return;
     // 6.
     zapustitPotokTipov();
     // 7.
@@ -360,13 +364,27 @@ void TAForm5::OhistEdit(int tag)
             e->clear();
 }
 
+void OknoOshibkiBD(const QString &prichina)
+{
+    Okno_mbOk(prichina.isEmpty() ? TekstYaz(572) : TekstYaz(572) + QLatin1Char('\r') + kPole15 + prichina, true);
+}
+
 void OtkrRezAdmin()
 {
     bool zavershit = false;
+    QString oshibka;
     {
         TAForm5 f(QApplication::activeWindow());
-        f.exec();
-        zavershit = f.ZavershitProgrammu;
+        // Nothing read, nothing to show: an empty window would look as if all were well.
+        oshibka = f.OshibkaOtkrytiya;
+        if (oshibka.isEmpty()) {
+            f.exec();
+            zavershit = f.ZavershitProgrammu;
+        }
+    }
+    if (!oshibka.isEmpty()) {
+        OknoOshibkiBD(oshibka);
+        return;
     }
     if (!zavershit)
         return;

@@ -120,6 +120,9 @@ public:
     // deleted, changed ones written. False after an error box.
     bool SohrDopOtchetyBD();
     bool DopOtchetyIzBD = false;   // SpisDOA was read from DOP_OTCH at this opening
+    // Network mode: why the window could not read what it shows when it opened (the
+    // server's reason). The creation stops there and the window is not shown.
+    QString OshibkaOtkrytiya;
     // The main window's report component of that name (one of the window's own
     // when the program has none).
     report::ReportObject *Otchet(const QString &name);
@@ -241,7 +244,7 @@ private:
     bool zapisPolzovatelya(int rolIliId, const QString &hranimyiParol, ZapisPolzovatelya &p) const;
     bool podpisi();             // creation step 7; false when a text failed
     void podskazki();           // creation step 8
-    void postroitDerevo();      // creation step 4, network mode
+    bool postroitDerevo();      // creation step 4, network mode; false when the read failed
     void zapustitPotokTipov();  // creation step 6
     bool pokazan = false;
     bool zakryt = false;
@@ -249,4 +252,7 @@ private:
 };
 
 // Opens the window modally and frees it; a local clean-up then ends the program.
+// A window that could not read the server is not shown: one box says why.
 void OtkrRezAdmin();
+// A failed statement of the window: text 572 with the server's reason beneath.
+void OknoOshibkiBD(const QString &prichina);

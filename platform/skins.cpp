@@ -122,6 +122,8 @@ SkinColors deriveColors(const SkinSpec &s)
     c.header = QColor(s.header);
     readablePair(c.header, c.headerText);
     c.border = mix(c.window, c.windowText, 0.35);
+    // Behind the current tab: darker than the window in both kinds of look, never lighter.
+    c.tabIdle = dark ? mix(c.window, Qt::black, 0.25) : mix(c.window, c.border, 0.35);
     c.toolTip = dark ? mix(c.window, Qt::white, 0.12) : QColor(0xff, 0xff, 0xe1);
     c.toolTipText = textOn(c.toolTip);
     c.disabledText = mix(c.windowText, c.window, 0.5);
@@ -173,10 +175,15 @@ QString buildStyleSheet(const SkinColors &c)
         "QStatusBar { background-color: @header; color: @headertext; }\n"
         "QStatusBar QLabel { color: @headertext; }\n"
         "QTabWidget::pane { border: 1px solid @border; top: -1px; }\n"
-        "QTabBar::tab { background-color: @button; color: @buttontext; border: 1px solid @border;"
-        " border-bottom: none; padding: 3px 12px; margin-right: 1px;"
+        // The current tab must read as current at a glance: it stands taller, joins its
+        // list's header in colour and carries the accent on top; the others sit back,
+        // shorter and darker (a lighter fill there made the wrong tab look current).
+        "QTabBar::tab { background-color: @tabidle; color: @windowtext; border: 1px solid @border;"
+        " border-bottom: none; padding: 3px 12px; margin-right: 1px; margin-top: 4px;"
         " border-top-left-radius: 3px; border-top-right-radius: 3px; }\n"
-        "QTabBar::tab:selected { background-color: @header; color: @headertext; }\n"
+        "QTabBar::tab:selected { background-color: @header; color: @headertext;"
+        " border-top: 3px solid @highlight; margin-top: 0px; }\n"
+        "QTabBar::tab:!selected:hover { background-color: @button; color: @buttontext; }\n"
         "QTabBar::tab:disabled { color: @disabled; }\n"
         "QMenuBar { background-color: @window; color: @windowtext; }\n"
         "QMenuBar::item:selected, QMenu::item:selected { background-color: @highlight; color: @hightext; }\n");
@@ -187,7 +194,7 @@ QString buildStyleSheet(const SkinColors &c)
         {"@buttontext", c.buttonText}, {"@button", c.button},
         {"@windowtext", c.windowText}, {"@window", c.window},
         {"@hightext", c.highlightedText}, {"@highlight", c.highlight},
-        {"@border", c.border}, {"@disabled", c.disabledText},
+        {"@border", c.border}, {"@disabled", c.disabledText}, {"@tabidle", c.tabIdle},
     };
     for (const auto &[key, colour] : keys)
         s.replace(QLatin1String(key), colour.name());

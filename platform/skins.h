@@ -19,6 +19,7 @@ struct SkinColors {
     QColor button, buttonText;
     QColor highlight, highlightedText;
     QColor header, headerText;     // list headers, status bar, selected tab
+    QColor tabIdle;                // the tabs behind the current one
     QColor border;
     QColor toolTip, toolTipText;
     QColor disabledText;

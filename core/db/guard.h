@@ -41,8 +41,16 @@ private:
     bool gotova_ = false;
 };
 
-// The text of a caught error as the user reads it.
-inline QString TekstOshibkiBD(const std::exception &e) { return QString::fromUtf8(e.what()); }
+// The text of a caught error as the user reads it: the server's reason, never the
+// statement (that goes to the log).
+inline QString TekstOshibkiBD(const std::exception &e)
+{
+    if (const auto *o = dynamic_cast<const OshibkaBD *>(&e)) {
+        qWarning("database: %s", e.what());
+        return o->prichina();
+    }
+    return QString::fromUtf8(e.what());
+}
 
 // Runs f; false with the error's text in *oshibka when it throws.
 template <class F> bool ZashchitaBD(QString *oshibka, F &&f)

@@ -288,6 +288,51 @@ private slots:
         QVERIFY2(run.waitForExit(60000), qPrintable(run.dialogs().join('\n')));
         QCOMPARE(run.exitCode(), 0);
     }
+    // The server goes away while the administrator works: File > Администратор says so in
+    // one box, text 572 with the server's reason beneath and no statement, and leaves no
+    // empty window behind; the program goes on.
+    void networkServerGoneOneBoxNoWindow()
+    {
+        progtest::TrialServer server;
+        PROGTEST_REQUIRE_DB(server.db());
+        ProgramRun run;
+        QVERIFY2(run.isValid(), qPrintable(run.errorText()));
+        QVERIFY(run.writeLanguage(0));
+        QVERIFY(run.writeNetworkSettings(server.db(), [] {
+            ZapolnPolya();
+            IspParol = 1;
+            IDPolz = 3;
+        }));
+        run.setAnswers({QStringLiteral("admin")});   // the login; every box after it: OK
+        QVERIFY2(run.start(), qPrintable(run.errorText()));
+        QString glav;
+        QVERIFY2(run.waitForWindow(QStringLiteral("Весталон 2.3"), 60000, &glav),
+                 qPrintable(run.output() + run.dialogs().join('\n')));
+        QVERIFY(server.stop());
+        const int pered = int(run.dialogs().size());
+
+        run.activate(glav);
+        QVERIFY(klik(run, glav, 25, 12));
+        QTest::qWait(500);
+        QVERIFY(run.key(QStringLiteral("Down Down Down Return")));
+        auto posle = [&] { return run.dialogs().mid(pered); };
+        QVERIFY2(progtest::waitUntil([&] { return !posle().isEmpty(); }, 60000), qPrintable(run.output()));
+        // Any box of a second read would follow at once, the window after it.
+        const bool oknoPoyavilos = progtest::waitUntil(
+            [&] { return !okno(run, QStringLiteral("Настройки Администратора")).isEmpty(); }, 5000);
+        QVERIFY(run.screenshot(run.root() + QStringLiteral("/server_gone.png")));
+        const QStringList boxy = posle();
+        QVERIFY2(boxy.size() == 1, qPrintable(boxy.join(QStringLiteral("\n---\n"))));
+        const QString tekst = boxy.first().section(QLatin1Char('\n'), 1);
+        QVERIFY2(tekst.trimmed().startsWith(QStringLiteral("Ошибка")), qPrintable(tekst));
+        QVERIFY2(tekst.section(QLatin1Char('\r'), 1).trimmed().size() > 3, qPrintable(tekst));   // the reason
+        for (const char *sql : {"select", "STRPR", "DOP_OTCH"})
+            QVERIFY2(!tekst.contains(QLatin1String(sql), Qt::CaseInsensitive), qPrintable(tekst));
+        QVERIFY2(!oknoPoyavilos, "the administrator window opened without its data");
+        QVERIFY2(run.running(), qPrintable(run.output()));
+        QVERIFY(run.waitForWindow(QStringLiteral("Весталон 2.3"), 10000));
+        run.terminate();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAdmin)

@@ -177,6 +177,7 @@ private slots:
             {"hints", p.color(QPalette::ToolTipText), p.color(QPalette::ToolTipBase)},
             {"links", p.color(QPalette::Link), p.color(QPalette::Base)},
             {"headers and tabs", c.headerText, c.header},
+            {"tabs behind the current one", c.windowText, c.tabIdle},
         };
         for (const auto &pr : pairs) {
             const double r = contrastRatio(pr.fg, pr.bg);
@@ -184,6 +185,11 @@ private slots:
                                               .arg(QLatin1String(pr.what), pr.fg.name(), pr.bg.name())
                                               .arg(r, 0, 'f', 2)));
         }
+        // The current tab stands out: its accent shows on the window, and the others sit
+        // back darker than the window, or it would look like the current one.
+        const double mark = contrastRatio(c.highlight, c.window);
+        QVERIFY2(mark >= 3.0, qPrintable(QStringLiteral("tab accent %1:1").arg(mark, 0, 'f', 2)));
+        QVERIFY2(c.tabIdle.lightness() < c.window.lightness(), qPrintable(c.tabIdle.name()));
         // Disabled text must look different, yet stay visible.
         const double dis = contrastRatio(p.color(QPalette::Disabled, QPalette::WindowText), c.window);
         QVERIFY2(dis >= 2.0 && dis < contrastRatio(c.windowText, c.window), qPrintable(QString::number(dis)));

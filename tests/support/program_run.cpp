@@ -131,6 +131,42 @@ PeerDatabase createPeerDatabase(const QString &prefix)
     return db;
 }
 
+TrialServer::TrialServer() : m_dir(std::make_unique<QTemporaryDir>())
+{
+    if (!m_dir->isValid()) {
+        m_db.error = QStringLiteral("no temporary folder");
+        return;
+    }
+    m_db.password = QStringLiteral("plovdinex");
+    QString out;
+    if (!runServerScript({QStringLiteral("start"), m_dir->path(), QStringLiteral("--password"), m_db.password},
+                         QString(), &out)) {
+        m_db.error = QStringLiteral("server-db.sh start failed: ") + out;
+        return;
+    }
+    m_running = true;
+    // The settings it prints: "Port: N" and "Database file: PATH".
+    const auto port = QRegularExpression(QStringLiteral("Port:\\s+(\\d+)")).match(out);
+    const auto file = QRegularExpression(QStringLiteral("Database file:\\s+(\\S.*)")).match(out);
+    if (!port.hasMatch() || !file.hasMatch()) {
+        m_db.error = QStringLiteral("server-db.sh start printed no settings: ") + out;
+        return;
+    }
+    m_db.host = QStringLiteral("127.0.0.1");
+    m_db.port = port.captured(1).toInt();
+    m_db.path = file.captured(1).trimmed();
+}
+
+TrialServer::~TrialServer() { stop(); }
+
+bool TrialServer::stop()
+{
+    if (!m_running)
+        return true;
+    m_running = !runServerScript({QStringLiteral("stop"), m_dir->path()}, QString());
+    return !m_running;
+}
+
 QSqlDatabase openPeerDatabase(const PeerDatabase &db, const QString &connectionName)
 {
     fbtest::Peer peer;

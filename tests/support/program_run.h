@@ -42,6 +42,25 @@ PeerDatabase createPeerDatabase(const QString &prefix);
 // The script itself: "scripts/server-db.sh args..." with SYSDBA's password in
 // its environment; its output in *out. True when it succeeded.
 bool runServerScript(const QStringList &args, const QString &sysdbaPassword, QString *out = nullptr);
+// A private Firebird server of the test's own, with its database (scripts/server-db.sh
+// start in a temporary folder), for a test that takes the server away under the running
+// program. Stopped when it goes away.
+class TrialServer {
+public:
+    TrialServer();
+    ~TrialServer();
+    TrialServer(const TrialServer &) = delete;
+    TrialServer &operator=(const TrialServer &) = delete;
+    // Where it listens and its database; error set when it did not start.
+    const PeerDatabase &db() const { return m_db; }
+    bool stop();   // the server ends; true once it has
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    PeerDatabase m_db;
+    bool m_running = false;
+};
+
 // A connection of the test itself (QIBASE) under a name of its own; the caller
 // checks isOpen().
 QSqlDatabase openPeerDatabase(const PeerDatabase &db, const QString &connectionName);
