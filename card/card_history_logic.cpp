@@ -8,6 +8,7 @@
 #include "core/db/history_db.h"
 #include "core/db/si_loading.h"
 #include "core/history_file.h"
+#include "core/lzss_worker.h"
 #include "core/language.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -315,6 +316,7 @@ bool OtkatLokal(int idSIA, double dtIzm, AListSI &master)
                     SpisIstor.end());
     // The kept copy is what the next save archives: it is now the restored state, not
     // the undone one.
+    rezerv::OtpustitIstochniki();   // a backup may still be building from the kept copies
     for (auto &k : SpisSIIsh)
         if (k && k->ID_SI == idSI)
             KopirZapSI(*k, master, true);

@@ -1,5 +1,6 @@
 #include "core/app_state.h"
 #include "core/data_file.h"
+#include "core/lzss_worker.h"
 
 void SbrosSostoyaniya()
 {
@@ -52,6 +53,7 @@ void SbrosSostoyaniya()
     SpisSI.clear();
     SpisSI1.clear();
     SpisSI2.clear();
+    rezerv::OtpustitIstochniki();   // a backup may still be building from the kept copies
     SpisSIIsh.clear();
     SpisGP.clear();
     SpisOtchet.clear();

@@ -379,6 +379,113 @@ QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered
     return w.zabrat();
 }
 
+// Right after a load (during its repairs) the kept copies hold exactly what the records
+// store: the start-up backup's worker then builds the blob from them on its own thread.
+bool g_kopiiKakZapisi = false;
+
+// What that worker builds from: the header and the small lists copied, the instruments
+// read through their kept copies (which nothing changes until rezerv::OtpustitIstochniki).
+struct SnimokRezerva {
+    int idPolz = 0;
+    uint8_t rol = 0;
+    int prava = 0;
+    double zapas1 = 0;
+    int poslIDSpr = 0;
+    double zapas2 = 0;
+    double datObnov = 0;
+    std::vector<AListSpr> spr;
+    std::vector<AListHozn> hozn;
+    std::vector<const AListSI *> si;
+};
+
+// Whether the kept copies may stand in for the records in the backup: one to one, and a
+// build from the records would change none of them (no new ids, no history states). The
+// texts are cut here as that build would cut them, so the records end up the same.
+bool KopiiZamenyayutZapisi()
+{
+    if (!g_kopiiKakZapisi)
+        return false;
+    size_t k = 0;
+    for (const auto &p : SpisSI) {
+        if (!p)
+            continue;
+        if (k >= SpisSIIsh.size() || !SpisSIIsh[k] || SpisSIIsh[k]->ID_SI != p->ID_SI || p->ID_SI == 0 || p->Izm)
+            return false;
+        ++k;
+    }
+    if (k != SpisSIIsh.size())
+        return false;
+    Writer obrezka(Writer::Rezhim::Obrezka);
+    for (const auto &e : SpisSpr)
+        if (e)
+            ZapisatSpr(obrezka, *e);
+    for (const auto &h : SpisHozn)
+        if (h)
+            ZapisatHozn(obrezka, *h);
+    for (const auto &p : SpisSI)
+        if (p)
+            ZapisatSI(obrezka, *p);
+    return true;
+}
+
+std::shared_ptr<SnimokRezerva> SnimokDlyaRezerva()
+{
+    auto s = std::make_shared<SnimokRezerva>();
+    s->idPolz = IDPolz;
+    s->rol = RolPolz;
+    s->prava = PravaPolz;
+    s->zapas1 = ZapasDat1;
+    s->poslIDSpr = PoslIDSpr;
+    s->zapas2 = ZapasDat2;
+    s->datObnov = DatObnovSI;
+    for (const auto &e : SpisSpr)
+        if (e)
+            s->spr.push_back(*e);
+    for (const auto &h : SpisHozn)
+        if (h)
+            s->hozn.push_back(*h);
+    s->si.reserve(SpisSIIsh.size());
+    for (const auto &k : SpisSIIsh)
+        s->si.push_back(k.get());
+    return s;
+}
+
+// The blob PostroitBlob gives for the same register, built on the worker's thread and
+// handed on a piece at a time.
+void PostroitBlobSnimka(SnimokRezerva &s, const rezerv::Otdat &otdat)
+{
+    const qsizetype zapas = kKusokOtdachi + kKusokOtdachi / 4;
+    Writer w(Writer::Rezhim::Kopiya);
+    w.reserve(zapas);
+    w.versiya();
+    w.i32(s.idPolz);
+    w.u8(s.rol);
+    w.i32(s.prava);
+    w.f64(s.zapas1);
+    w.i32(s.poslIDSpr);
+    w.i32(int32_t(s.spr.size()));
+    for (AListSpr &e : s.spr)
+        ZapisatSpr(w, e);
+    w.f64(s.zapas2);
+    w.i32(int32_t(s.hozn.size()));
+    for (AListHozn &h : s.hozn)
+        ZapisatHozn(w, h);
+    w.f64(s.datObnov);
+    w.i32(int32_t(s.si.size()));
+    for (const AListSI *r : s.si) {
+        ZapisatSI(w, const_cast<AListSI &>(*r));   // a Kopiya writer changes nothing of r
+        if (w.pos() >= kKusokOtdachi) {
+            otdat(w.zabrat());
+            w.reserve(zapas);
+        }
+    }
+    if (s.spr.size() < 3 && s.si.size() < 2)
+        for (int i = 0; i < kZapolnTegov; ++i)
+            w.versiya();
+    w.konec();
+    otdat(w.zabrat());
+}
+
 // ------------------------------------------------------------------ reading helpers
 
 // The program's own data file: the one a failed read bars from writing, and the only
@@ -603,34 +710,43 @@ void ProhodSpr()
 }
 
 // Positions of the kept copies by instrument id, checked on every use: events that run
-// during the save may replace the list.
+// during the save may replace the list. Built anew only when the list is no longer the one
+// it was built over, or an entry no longer matches.
 class IndeksIsh {
 public:
     std::vector<size_t> najti(int id)
     {
-        std::vector<size_t> r;
-        const auto it = m_.find(id);
+        if (!svezhii())
+            postroit();
+        auto it = m_.find(id);
         if (it != m_.end()) {
             bool verno = true;
             for (size_t p : it->second)
                 verno = verno && p < SpisSIIsh.size() && SpisSIIsh[p] && SpisSIIsh[p]->ID_SI == id;
-            if (verno)
-                return it->second;
+            if (!verno) {
+                postroit();
+                it = m_.find(id);
+            }
         }
-        postroit();
-        const auto jt = m_.find(id);
-        return jt == m_.end() ? r : jt->second;
+        return it == m_.end() ? std::vector<size_t>{} : it->second;
     }
 
 private:
+    bool svezhii() const { return postroen_ && SpisSIIsh.data() == data_ && SpisSIIsh.size() == razmer_; }
     void postroit()
     {
         m_.clear();
         for (size_t i = 0; i < SpisSIIsh.size(); ++i)
             if (SpisSIIsh[i])
                 m_[SpisSIIsh[i]->ID_SI].push_back(i);
+        data_ = SpisSIIsh.data();
+        razmer_ = SpisSIIsh.size();
+        postroen_ = true;
     }
     std::unordered_map<int, std::vector<size_t>> m_;
+    const std::unique_ptr<AListSI> *data_ = nullptr;
+    size_t razmer_ = 0;
+    bool postroen_ = false;
 };
 
 // The states of a changed instrument: each kept copy of it becomes a history state, and
@@ -810,13 +926,20 @@ bool ZagrFailDan(const QString &path, QString *soobshenie)
     DatObnovSI = reg.datObnovSI;
     SpisSI = std::move(reg.si);
     Kol_Inv = reg.kolInv;
+    rezerv::OtpustitIstochniki();   // a backup still building from the copies goes first
     SpisSIIsh = std::move(ish);
     if (svoi)
         popytka->prochitan();
     g_rezervDopustim = RezervRazreshen(path, true);
     g_vybranDrugoiFail = !svoi;
     PrimenitPolzovatelya();
-    Pochinka(path, true);
+    {
+        struct KopiiKakZapisi {
+            KopiiKakZapisi() { g_kopiiKakZapisi = true; }
+            ~KopiiKakZapisi() { g_kopiiKakZapisi = false; }
+        } poka;
+        Pochinka(path, true);
+    }
     return true;
 }
 
@@ -862,6 +985,9 @@ QString TekstNeZapisano(const QStringList &neZapisano)
 
 bool SohrVse(bool toIni, QString *soobshenie)
 {
+    // A backup building from the kept copies finishes reading them before a save may
+    // change them.
+    rezerv::OtpustitIstochniki();
     // No program folder (windows built without a start-up): nothing to write to.
     if (PutProg.isEmpty())
         return true;
@@ -948,6 +1074,28 @@ bool SohrVse(bool toIni, QString *soobshenie)
             if (!pisat && lokal && (FlagIzmen || novIzm > 0))
                 neZapisan(path, QStringLiteral("файл не был прочитан полностью (%1) и оставлен как есть").arg(zapret));
         }
+        const bool zapreshen = pisat && localfile::ZapisZapreshena(path, &zapret);
+        // The backup is compressed and written by a worker; its result, the history after
+        // it and this save's box come when it is done.
+        auto gotovoRezerva = [neZapisano, path, sostoyaniya = lokal && HranIstr, istoriya](bool ok,
+                                                                                       const QString &pr) mutable {
+            QString prIst;
+            if (!ok)
+                neZapisano << NeZapisan(path, pr);
+            else if (sostoyaniya && !ZapisatIstor(true, &prIst))
+                neZapisano << NeZapisan(istoriya, prIst);
+            if (!neZapisano.isEmpty() && danHooks().oshibkaRezerva)
+                danHooks().oshibkaRezerva(TekstNeZapisano(neZapisano));
+        };
+        if (pisat && !toIni && !zapreshen && KopiiZamenyayutZapisi()) {
+            // Right after a load: the worker builds the blob itself, from the kept copies,
+            // so that neither this thread nor memory holds it whole.
+            rezerv::ZapisatPoChastyam(
+                path,
+                [snimok = SnimokDlyaRezerva()](const rezerv::Otdat &otdat) { PostroitBlobSnimka(*snimok, otdat); },
+                std::move(gotovoRezerva));
+            return true;
+        }
         if (pisat) {
             // Local ids only where they are the register's ids: an instrument the server
             // save could not write stays new (id 0) for the next save.
@@ -958,7 +1106,6 @@ bool SohrVse(bool toIni, QString *soobshenie)
                 indeks = std::make_unique<IndeksIsh>();
             // The data file is compressed by a worker while its blob is built.
             QString prichina;
-            const bool zapreshen = localfile::ZapisZapreshena(path, &prichina);
             std::unique_ptr<lzss::ZapisFaila> zapis;
             Otdacha otdacha;
             if (toIni && !zapreshen) {
@@ -987,18 +1134,7 @@ bool SohrVse(bool toIni, QString *soobshenie)
                 },
                 zapis ? &otdacha : nullptr);
             if (!toIni && !zapreshen) {
-                // The backup is compressed and written by a worker; its result, the
-                // history after it and this save's box come when it is done.
-                rezerv::Zapisat(path, std::move(blob),
-                                [neZapisano, path, sostoyaniya, istoriya](bool ok, const QString &pr) mutable {
-                                    QString prIst;
-                                    if (!ok)
-                                        neZapisano << NeZapisan(path, pr);
-                                    else if (sostoyaniya && !ZapisatIstor(true, &prIst))
-                                        neZapisano << NeZapisan(istoriya, prIst);
-                                    if (!neZapisano.isEmpty() && danHooks().oshibkaRezerva)
-                                        danHooks().oshibkaRezerva(TekstNeZapisano(neZapisano));
-                                });
+                rezerv::Zapisat(path, std::move(blob), std::move(gotovoRezerva));
                 return true;
             }
             if (zapis) {

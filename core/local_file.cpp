@@ -30,6 +30,8 @@ QString ObrezTekst(const QString &s, int limit)
 
 void Writer::versiya(const QByteArray &tag)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(char(5));
     b_.append(char(uint8_t(tag.size())));
     b_.append(tag);
@@ -37,11 +39,15 @@ void Writer::versiya(const QByteArray &tag)
 
 void Writer::u8(uint8_t v)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(char(v));
 }
 
 void Writer::i32(int32_t v)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     const uint32_t u = uint32_t(v);
     const char bytes[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
     b_.append(bytes, 4);
@@ -49,6 +55,8 @@ void Writer::i32(int32_t v)
 
 void Writer::f64(double v)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     uint64_t u;
     std::memcpy(&u, &v, 8);
     char bytes[8];
@@ -59,17 +67,27 @@ void Writer::f64(double v)
 
 void Writer::text(QString &value, int limit)
 {
-    value = ObrezTekst(value, limit);
-    textWhole(value);
+    if (rezhim_ == Rezhim::Kopiya) {
+        textCopy(value, limit);
+        return;
+    }
+    if (value.size() > limit)
+        value = ObrezTekst(value, limit);
+    if (rezhim_ == Rezhim::Obychnyi)
+        textWhole(value);
 }
 
 void Writer::textCopy(const QString &value, int limit)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     textWhole(ObrezTekst(value, limit));
 }
 
 void Writer::textWhole(const QString &value)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     // 4 bytes a character; a value too long for the 16-bit count is cut to fit.
     const QString v = ObrezTekst(value, 16383);
     const int n = int(v.size()) * 4;
@@ -78,7 +96,7 @@ void Writer::textWhole(const QString &value)
     if (n == 0)
         return;
     const qsizetype start = b_.size();
-    b_.append(QByteArray(n, '\0'));
+    b_.resize(start + n, '\0');
     char *p = b_.data() + start;
     for (qsizetype i = 0; i < v.size(); ++i) {
         const ushort u = v.at(i).unicode();
@@ -99,11 +117,15 @@ void Writer::zamenitI32(qsizetype pos, int32_t v)
 
 void Writer::zeros(int n)
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(QByteArray(n, '\0'));
 }
 
 void Writer::konec()
 {
+    if (rezhim_ == Rezhim::Obrezka)
+        return;
     b_.append(char(5));
 }
 
@@ -361,61 +383,96 @@ bool WriteLocalFile(const QString &path, const QByteArray &blob, QString *prichi
     return ZapisatPotok(path, stream, prichina);
 }
 
-bool ZapisatPotok(const QString &path, const QByteArray &stream, QString *prichina)
+ZapisPotokom::ZapisPotokom(const QString &path)
+{
+    // Written by hand rather than through QSaveFile: a short write (disk full, a size
+    // limit) must fail the save, and every result is checked here.
+    const QFileInfo fi(path);
+    target_ = QFile::encodeName(fi.absoluteFilePath());
+    dir_ = QFile::encodeName(fi.absolutePath());
+    tmp_ = dir_ + "/." + QFile::encodeName(fi.fileName()) + ".XXXXXX";
+    fd_ = ::mkstemp(tmp_.data());
+    if (fd_ < 0) {
+        oshibkaSozdaniya_ =
+            QStringLiteral("нельзя создать файл в папке %1 (%2)").arg(fi.absolutePath(), OshibkaSistemy(errno));
+        return;
+    }
+    // Held until the file is in place, so that the next start's clean-up of leftovers
+    // never takes a file that a running save is writing.
+    ::flock(fd_, LOCK_EX);
+    // The old file's mode, but never one that shuts its owner out.
+    struct stat st;
+    ::fchmod(fd_, ::stat(target_.constData(), &st) == 0 ? ((st.st_mode & 07777) | S_IRUSR | S_IWUSR) : 0644);
+}
+
+ZapisPotokom::~ZapisPotokom()
+{
+    if (fd_ >= 0) {
+        ::unlink(tmp_.constData());
+        ::close(fd_);
+    }
+}
+
+void ZapisPotokom::pisat(const char *p, qsizetype left)
+{
+    while (fd_ >= 0 && err_ == 0 && left > 0) {
+        const ssize_t n = ::write(fd_, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err_ = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+}
+
+void ZapisPotokom::zamenit(qint64 pos, const QByteArray &bytes)
+{
+    if (fd_ < 0 || err_ != 0)
+        return;
+    const ssize_t n = ::pwrite(fd_, bytes.constData(), size_t(bytes.size()), off_t(pos));
+    if (n != ssize_t(bytes.size()))
+        err_ = n < 0 ? errno : ENOSPC;
+}
+
+bool ZapisPotokom::zakonchit(QString *prichina)
 {
     auto neUdalos = [prichina](const QString &t) {
         if (prichina)
             *prichina = t;
         return false;
     };
-    // Written by hand rather than through QSaveFile: a short write (disk full, a size
-    // limit) must fail the save, and every result is checked here.
-    const QFileInfo fi(path);
-    const QByteArray target = QFile::encodeName(fi.absoluteFilePath());
-    const QByteArray dir = QFile::encodeName(fi.absolutePath());
-    QByteArray tmp = dir + "/." + QFile::encodeName(fi.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return neUdalos(QStringLiteral("нельзя создать файл в папке %1 (%2)")
-                            .arg(fi.absolutePath(), OshibkaSistemy(errno)));
-    // Held until the file is in place, so that the next start's clean-up of leftovers
-    // never takes a file that a running save is writing.
-    ::flock(fd, LOCK_EX);
-    // The old file's mode, but never one that shuts its owner out.
-    struct stat st;
-    ::fchmod(fd, ::stat(target.constData(), &st) == 0 ? ((st.st_mode & 07777) | S_IRUSR | S_IWUSR) : 0644);
-    const char *p = stream.constData();
-    qsizetype left = stream.size();
-    int err = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    if (err == 0 && ::fsync(fd) != 0)
+    if (fd_ < 0)
+        return neUdalos(oshibkaSozdaniya_);
+    int err = err_;
+    if (err == 0 && ::fsync(fd_) != 0)
         err = errno;
     const bool zapisano = err == 0;
-    if (zapisano && ::rename(tmp.constData(), target.constData()) != 0)
+    if (zapisano && ::rename(tmp_.constData(), target_.constData()) != 0)
         err = errno;
-    if (::close(fd) != 0 && err == 0)
+    if (::close(fd_) != 0 && err == 0)
         err = errno;
+    fd_ = -1;
     if (err != 0) {
-        ::unlink(tmp.constData());
+        ::unlink(tmp_.constData());
         return neUdalos(zapisano ? QStringLiteral("нельзя заменить файл (%1)").arg(OshibkaSistemy(err))
                                  : QStringLiteral("ошибка записи (%1)").arg(OshibkaSistemy(err)));
     }
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(dir_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool ZapisatPotok(const QString &path, const QByteArray &stream, QString *prichina)
+{
+    ZapisPotokom z(path);
+    z.pisat(stream);
+    return z.zakonchit(prichina);
 }
 
 int UdalitOstatkiSohraneniya(const QString &papka)

@@ -17,12 +17,19 @@ QString ObrezTekst(const QString &s, int limit);
 
 class Writer {
 public:
+    // Obychnyi stores and cuts the variables it is given; Obrezka only cuts them and
+    // stores nothing (the cuts a build would make, without the build); Kopiya stores cut
+    // copies and leaves every variable alone (a build from records another thread owns).
+    enum class Rezhim { Obychnyi, Obrezka, Kopiya };
+    Writer() = default;
+    explicit Writer(Rezhim r) : rezhim_(r) {}
+
     // The version tag: byte 5, then the length-prefixed 8-bit string.
     void versiya(const QByteArray &tag = kVersiya);
     void u8(uint8_t v);
     void i32(int32_t v);
     void f64(double v);
-    // Cuts the variable itself to the limit, then stores it.
+    // Cuts the variable itself to the limit, then stores it (see Rezhim).
     void text(QString &value, int limit);
     // Stores a copy cut to the limit.
     void textCopy(const QString &value, int limit);
@@ -41,6 +48,7 @@ public:
 
 private:
     QByteArray b_;
+    Rezhim rezhim_ = Rezhim::Obychnyi;
 };
 
 // Every read is checked: past the end, or a text whose bytes run out, the reader fails,
@@ -97,6 +105,30 @@ bool WriteLocalFile(const QString &path, const QByteArray &blob, QString *prichi
 // The second half of WriteLocalFile: a stream already compressed, written the same way.
 // Touches no program state, so a worker thread may call it.
 bool ZapisatPotok(const QString &path, const QByteArray &stream, QString *prichina = nullptr);
+
+// The same write for a stream that comes in pieces, so that it is never held whole: the
+// temporary file is made at once, the rename comes with zakonchit; dropped unfinished,
+// it leaves nothing behind. Touches no program state.
+class ZapisPotokom {
+public:
+    explicit ZapisPotokom(const QString &path);
+    ~ZapisPotokom();
+    ZapisPotokom(const ZapisPotokom &) = delete;
+    ZapisPotokom &operator=(const ZapisPotokom &) = delete;
+
+    void pisat(const char *data, qsizetype size);
+    void pisat(const QByteArray &kusok) { pisat(kusok.constData(), kusok.size()); }
+    // Overwrites bytes written earlier, at pos.
+    void zamenit(qint64 pos, const QByteArray &bytes);
+    // Flushes and puts the file in place; false and why when any step failed.
+    bool zakonchit(QString *prichina = nullptr);
+
+private:
+    QByteArray target_, dir_, tmp_;
+    int fd_ = -1;
+    int err_ = 0;
+    QString oshibkaSozdaniya_;
+};
 
 // Removes the temporary files that interrupted saves left in the folder (".danie.vn2.XXXXXX"
 // and the like). A temporary file that a running save still holds is left alone.

@@ -34,6 +34,11 @@ public:
     // Compresses the rest. 0 and output := the stream; 1 (input under 32 bytes or over
     // kMaxRazmer, or a stream not at least 16 bytes shorter), output left as it was.
     int zavershit(QByteArray &output);
+    // For a caller that writes the stream as it comes: the bytes made since the last call
+    // (they leave this object's memory). zavershit then gives only the rest, and the
+    // stream's bytes 4-7 must become razmerVhoda(), big-endian, once it has run.
+    QByteArray zabratGotovoe();
+    uint32_t razmerVhoda() const { return vhod_; }
     // Input bytes compressed so far; any thread may ask (progress).
     qint64 szhato() const { return szhato_.load(std::memory_order_relaxed); }
 
@@ -42,6 +47,7 @@ public:
 private:
     std::unique_ptr<Dvigatel> d_;
     std::atomic<qint64> szhato_{0};
+    uint32_t vhod_ = 0;
 };
 
 } // namespace lzss

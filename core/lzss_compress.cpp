@@ -253,6 +253,16 @@ public:
     uint32_t dostupno() const { return dostupno_; }
     uint32_t pozitsiya() const { return p_; }
 
+    // The stream's bytes written since the last call; they leave the output buffer. The
+    // header's size field (bytes 4-7) is settled only at the end.
+    QByteArray zabratGotovoe()
+    {
+        const qsizetype n = qsizetype(pisano_ - sdvig_);
+        QByteArray r(out_.constData(), n);
+        sdvig_ = pisano_;
+        return r;
+    }
+
     // The steps whose look-ahead is in; with konec every remaining step (n = dostupno).
     // False when the stream would not come out 16 bytes shorter than the input.
     bool shagi(bool konec);
@@ -284,7 +294,8 @@ private:
     bool zagolovok_ = false;
     uint32_t naShage_ = 0;    // bytes written when the last step began
 
-    QByteArray out_;
+    QByteArray out_;          // the stream from byte sdvig_ on
+    uint32_t sdvig_ = 0;      // bytes already taken by zabratGotovoe
     uint32_t pisano_ = 0;
     uint64_t acc_ = 0;
     int bits_ = 0;
@@ -292,9 +303,9 @@ private:
 
 void PotokSzhatiya::Dvigatel::mesto(uint32_t bytes)
 {
-    if (uint64_t(pisano_) + bytes <= uint64_t(out_.size()))
+    if (uint64_t(pisano_ - sdvig_) + bytes <= uint64_t(out_.size()))
         return;
-    const qsizetype nado = std::max<qsizetype>(qsizetype(pisano_) + bytes, out_.size() * 2);
+    const qsizetype nado = std::max<qsizetype>(qsizetype(pisano_ - sdvig_) + bytes, out_.size() * 2);
     out_.resize(std::max<qsizetype>(nado, 65536));
 }
 
@@ -305,8 +316,9 @@ inline void PotokSzhatiya::Dvigatel::vyvod(uint32_t v, int count)
     uint8_t *o = reinterpret_cast<uint8_t *>(out_.data());
     while (bits_ >= 32) {
         const uint32_t word = uint32_t(acc_ >> (bits_ - 16)) & 0xFFFF;
-        o[pisano_++] = uint8_t(word >> 8);
-        o[pisano_++] = uint8_t(word);
+        o[pisano_ - sdvig_] = uint8_t(word >> 8);
+        o[pisano_ - sdvig_ + 1] = uint8_t(word);
+        pisano_ += 2;
         bits_ -= 16;
     }
 }
@@ -487,18 +499,18 @@ void PotokSzhatiya::Dvigatel::zakonchit(QByteArray &output)
     // Flush: the pending bits to the top of 32, four bytes big-endian.
     const uint32_t last = uint32_t(bits_ > 0 ? (acc_ << (32 - bits_)) : 0);
     uint8_t *o = reinterpret_cast<uint8_t *>(out_.data());
-    o[pisano_++] = uint8_t(last >> 24);
-    o[pisano_++] = uint8_t(last >> 16);
-    o[pisano_++] = uint8_t(last >> 8);
-    o[pisano_++] = uint8_t(last);
+    for (int sdvigBit : {24, 16, 8, 0})
+        o[pisano_++ - sdvig_] = uint8_t(last >> sdvigBit);
     acc_ = 0;
     bits_ = 0;
-    const uint32_t n = dostupno_;
-    o[4] = uint8_t(n >> 24);
-    o[5] = uint8_t(n >> 16);
-    o[6] = uint8_t(n >> 8);
-    o[7] = uint8_t(n);
-    out_.truncate(qsizetype(pisano_));
+    if (sdvig_ == 0) {
+        const uint32_t n = dostupno_;
+        o[4] = uint8_t(n >> 24);
+        o[5] = uint8_t(n >> 16);
+        o[6] = uint8_t(n >> 8);
+        o[7] = uint8_t(n);
+    }
+    out_.truncate(qsizetype(pisano_ - sdvig_));
     output.swap(out_);
     out_ = QByteArray();
 }
@@ -520,12 +532,18 @@ void PotokSzhatiya::dobavit(const char *data, qsizetype size)
     szhato_.store(d_->pozitsiya(), std::memory_order_relaxed);
 }
 
+QByteArray PotokSzhatiya::zabratGotovoe()
+{
+    return d_ ? d_->zabratGotovoe() : QByteArray();
+}
+
 int PotokSzhatiya::zavershit(QByteArray &output)
 {
     if (!d_ || d_->dostupno() < 32 || !d_->shagi(true)) {
         d_.reset();
         return 1;
     }
+    vhod_ = d_->dostupno();
     d_->zakonchit(output);
     d_.reset();
     return 0;

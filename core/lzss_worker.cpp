@@ -36,6 +36,7 @@ struct ZapisFaila::Dannye {
     std::deque<QByteArray> ochered;
     bool konec = false;       // no more pieces
     bool otmena = false;      // ended without zakonchit: nothing is written
+    QString prichinaOtmeny;   // given by prervat
     bool gotovo = false;
     bool ok = false;
     QString prichina;
@@ -47,10 +48,11 @@ struct ZapisFaila::Dannye {
 
 void ZapisFaila::Dannye::rabota()
 {
-    QByteArray stream;
     QString pr;
     bool udalos = false;
     try {
+        // The stream goes to the file as it comes: it is never held whole either.
+        localfile::ZapisPotokom fail(path);
         for (;;) {
             QByteArray kusok;
             {
@@ -64,6 +66,7 @@ void ZapisFaila::Dannye::rabota()
             for (qsizetype i = 0; i < kusok.size(); i += kSrez) {
                 const qsizetype n = std::min(kSrez, kusok.size() - i);
                 potok.dobavit(kusok.constData() + i, n);
+                fail.pisat(potok.zabratGotovoe());
                 {
                     std::lock_guard<std::mutex> l(m);
                     obrabotano += n;
@@ -75,22 +78,27 @@ void ZapisFaila::Dannye::rabota()
         {
             std::lock_guard<std::mutex> l(m);
             otmeneno = otmena;
+            if (otmena)
+                pr = prichinaOtmeny.isEmpty() ? QStringLiteral("запись прервана") : prichinaOtmeny;
         }
-        if (otmeneno) {
-            pr = QStringLiteral("запись прервана");
-        } else if (potok.zavershit(stream) != 0) {
+        QByteArray hvost;
+        if (!otmeneno && potok.zavershit(hvost) != 0) {
             pr = QStringLiteral("данные не удалось сжать");
-        } else {
+        } else if (!otmeneno) {
+            fail.pisat(hvost);
+            // The input size in the header, known only now.
+            const uint32_t n = potok.razmerVhoda();
+            const char razmer[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+            fail.zamenit(4, QByteArray(razmer, 4));
             // A write of the same file asked earlier lands first.
             if (predydushchii)
                 predydushchii->dozhdatsya();
-            udalos = localfile::ZapisatPotok(path, stream, &pr);
+            udalos = fail.zakonchit(&pr);
         }
     } catch (const std::bad_alloc &) {
         udalos = false;
         pr = QStringLiteral("не хватило памяти");
     }
-    stream = QByteArray();
     predydushchii.reset();
     {
         std::lock_guard<std::mutex> l(m);
@@ -146,6 +154,20 @@ void ZapisFaila::zakonchit()
     d_->cv.notify_all();
 }
 
+void ZapisFaila::prervat(const QString &prichina)
+{
+    {
+        std::lock_guard<std::mutex> l(d_->m);
+        if (d_->konec)
+            return;
+        d_->otmena = true;
+        d_->prichinaOtmeny = prichina;
+        d_->ochered.clear();
+        d_->konec = true;
+    }
+    d_->cv.notify_all();
+}
+
 void ZapisFaila::priZavershenii(std::function<void()> f)
 {
     std::lock_guard<std::mutex> l(d_->m);
@@ -194,12 +216,30 @@ namespace {
 struct Zadanie {
     std::shared_ptr<lzss::ZapisFaila> zapis;
     std::function<void(bool, const QString &)> gotovo;
+    std::shared_ptr<std::thread> stroitel;   // the build of the blob, when the job makes it
 };
+
+// The build hands on a piece this large, then waits while the compressor is more than
+// two pieces behind.
+constexpr qsizetype kKusok = qsizetype(1) << 20;
+
+void dozhdatsyaStroitelya(const Zadanie &z)
+{
+    if (z.stroitel && z.stroitel->joinable())
+        z.stroitel->join();
+}
 
 // Touched by the user-interface thread only.
 struct Sostoyanie {
     std::deque<Zadanie> zadaniya;
     std::shared_ptr<lzss::ZapisFaila> posledniaya;
+    // A process that ends without waiting (exit from elsewhere) still lets its builds end.
+    ~Sostoyanie()
+    {
+        for (const Zadanie &z : zadaniya)
+            if (z.stroitel && z.stroitel->joinable())
+                z.stroitel->join();
+    }
 };
 
 Sostoyanie &s()
@@ -214,6 +254,7 @@ void dostavit()
     while (!s().zadaniya.empty() && s().zadaniya.front().zapis->gotovo()) {
         Zadanie z = std::move(s().zadaniya.front());
         s().zadaniya.pop_front();
+        dozhdatsyaStroitelya(z);
         QString prichina;
         const bool ok = z.zapis->dozhdatsya(&prichina);
         if (s().zadaniya.empty())
@@ -223,9 +264,7 @@ void dostavit()
     }
 }
 
-} // namespace
-
-void Zapisat(const QString &path, QByteArray blob, std::function<void(bool, const QString &)> gotovo)
+std::shared_ptr<lzss::ZapisFaila> novayaZapis(const QString &path)
 {
     auto z = std::make_shared<lzss::ZapisFaila>(path, s().posledniaya);
     z->priZavershenii([] {
@@ -234,10 +273,43 @@ void Zapisat(const QString &path, QByteArray blob, std::function<void(bool, cons
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [] { dostavit(); }, Qt::QueuedConnection);
     });
+    s().posledniaya = z;
+    return z;
+}
+
+} // namespace
+
+void Zapisat(const QString &path, QByteArray blob, std::function<void(bool, const QString &)> gotovo)
+{
+    auto z = novayaZapis(path);
     z->dobavit(std::move(blob));
     z->zakonchit();
-    s().posledniaya = z;
-    s().zadaniya.push_back({std::move(z), std::move(gotovo)});
+    s().zadaniya.push_back({std::move(z), std::move(gotovo), {}});
+}
+
+void ZapisatPoChastyam(const QString &path, std::function<void(const Otdat &)> stroit,
+                       std::function<void(bool, const QString &)> gotovo)
+{
+    auto z = novayaZapis(path);
+    auto nit = std::make_shared<std::thread>([z, stroit = std::move(stroit)] {
+        try {
+            stroit([&z](QByteArray kusok) {
+                z->dobavit(std::move(kusok));
+                while (!z->dozhdatsyaOtstavaniya(2 * kKusok, 1000)) {
+                }
+            });
+            z->zakonchit();
+        } catch (const std::bad_alloc &) {
+            z->prervat(QStringLiteral("не хватило памяти"));
+        }
+    });
+    s().zadaniya.push_back({std::move(z), std::move(gotovo), std::move(nit)});
+}
+
+void OtpustitIstochniki()
+{
+    for (const Zadanie &z : s().zadaniya)
+        dozhdatsyaStroitelya(z);
 }
 
 bool Idet()
@@ -251,6 +323,7 @@ void Dozhdatsya()
     // A result may start another backup (File > Open from a box is not possible, but
     // nothing forbids it): go on until none is left.
     while (!s().zadaniya.empty()) {
+        OtpustitIstochniki();
         for (const Zadanie &z : s().zadaniya)
             z.zapis->dozhdatsya();
         dostavit();
@@ -259,6 +332,7 @@ void Dozhdatsya()
 
 void Sbros()
 {
+    OtpustitIstochniki();
     for (const Zadanie &z : s().zadaniya)
         z.zapis->dozhdatsya();
     s().zadaniya.clear();

@@ -24,6 +24,8 @@ public:
     void dobavit(QByteArray kusok);
     // The blob is complete: what is left is compressed, then the file is written.
     void zakonchit();
+    // The blob cannot be completed: nothing is written, the job ends with this reason.
+    void prervat(const QString &prichina);
     // Runs on the job's thread once the job has ended, written or not. Set before zakonchit.
     void priZavershenii(std::function<void()> f);
 
@@ -53,6 +55,14 @@ namespace rezerv {
 // Writes the blob to path in the background. gotovo(ok, reason) runs afterwards on the
 // user-interface thread: from its event loop, or from Dozhdatsya.
 void Zapisat(const QString &path, QByteArray blob, std::function<void(bool ok, const QString &prichina)> gotovo);
+// The same for a blob that `stroit` builds on a thread of its own, handing it on in
+// pieces through `otdat` (which waits while the compressor lags behind): the whole blob
+// is never held. What stroit reads must stay unchanged until OtpustitIstochniki returns.
+using Otdat = std::function<void(QByteArray kusok)>;
+void ZapisatPoChastyam(const QString &path, std::function<void(const Otdat &otdat)> stroit,
+                       std::function<void(bool ok, const QString &prichina)> gotovo);
+// Waits until no backup is still building its blob: what the builds read may change then.
+void OtpustitIstochniki();
 // True while a backup is still being written.
 bool Idet();
 // Waits for every backup and runs the results still due (user-interface thread).

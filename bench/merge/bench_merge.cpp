@@ -2,7 +2,8 @@
 // loopback: one watcher pass over 1,000 changed instruments, and the first pass after a
 // Reload over a register of N (default 100,000), both from the start of the pass to the
 // change set applied on this thread. The reference: the same 1,000 read one instrument at
-// a time (a row and its four child tables each).
+// a time (a row and its four child tables each). Then Reload itself over the register, both
+// ways.
 #include "core/app_state.h"
 #include "core/db/connection.h"
 #include "core/db/refresh.h"
@@ -88,6 +89,19 @@ int main(int argc, char **argv)
     const double tPervyi = prohod();
     std::printf("first pass after a Reload over %zu instruments: %.3f s [goal under 30 s]\n", SpisSI.size(),
                 tPervyi);
+
+    // Reload itself: the quick way (rows, ranges and slots; the watcher's next pass reads
+    // the rest) and the whole way.
+    t.restart();
+    PerezagrDannye(false, true, true);
+    const double tBystro = t.nsecsElapsed() / 1e9;
+    DatIzmPolz = 42640.0;
+    const double tPosle = prohod();
+    std::printf("Reload, the quick way: %.3f s for %zu instruments, then its first pass %.3f s\n", tBystro,
+                SpisSI.size(), tPosle);
+    t.restart();
+    PerezagrDannye(false, true, false);
+    std::printf("Reload, reading whole: %.3f s for %zu instruments\n", t.nsecsElapsed() / 1e9, SpisSI.size());
     ZakrSoedinenie();
     return 0;
 }

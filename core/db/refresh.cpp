@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -297,6 +298,12 @@ bool PrimenitIzmeneniya(NaborIzmenenii &n, int watched)
     ObnovSpr(n);
     ObnovHozn(n);
     bool rez = false, bylo = false;
+    std::vector<const AListSI *> zapomnit;   // their kept copies, through one index
+    // Names through a hash of the reference list when many instruments come (it no longer
+    // changes during the loop).
+    std::optional<IndeksNazvSpr> indeksNazv;
+    if (n.si.size() > 64)
+        indeksNazv.emplace();
     std::unordered_map<int, AListSI *> poId;
     for (const auto &s : SpisSI)
         poId.emplace(s->ID_SI, s.get());
@@ -312,16 +319,17 @@ bool PrimenitIzmeneniya(NaborIzmenenii &n, int watched)
             KopirZapSI(z, *st.zap, true);
             z.PozLis = poz;
             ZapolnNazvSI(z);
-            ZapomnitKopiyuSI(z);
+            zapomnit.push_back(&z);
         } else {
             ZapolnNazvSI(*st.zap);
-            ZapomnitKopiyuSI(*st.zap);
+            zapomnit.push_back(st.zap.get());
             poId.emplace(st.id, st.zap.get());
             SpisSI.push_back(std::move(st.zap));
             rez = true;
         }
         bylo = true;
     }
+    ZapomnitKopiiSI(zapomnit);
     bool ushli = false;
     if (!n.udal.empty()) {
         const std::unordered_set<int> udal(n.udal.begin(), n.udal.end());

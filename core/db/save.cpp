@@ -9,6 +9,7 @@
 #include "core/db/refresh.h"
 #include "core/field_dictionary.h"
 #include "core/language.h"
+#include "core/lzss_worker.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 
@@ -195,19 +196,21 @@ QVariantList dannye(const AListSI &r)
 }
 
 // The kept copy (SpisSIIsh) of an instrument by id; the index is checked on every
-// use, since events that run during a save may replace the list.
+// use, since events that run during a save may replace the list. It is built anew only
+// when the list is no longer the one it was built over (an id it lacks is simply absent).
 class KopiiIsh {
 public:
     AListSI *najti(int id)
     {
+        if (!svezhii())
+            postroit();
         auto it = m_.find(id);
-        if (it == m_.end() || it->second >= SpisSIIsh.size() || SpisSIIsh[it->second]->ID_SI != id) {
+        if (it != m_.end() && (it->second >= SpisSIIsh.size() || !SpisSIIsh[it->second]
+                               || SpisSIIsh[it->second]->ID_SI != id)) {
             postroit();
             it = m_.find(id);
-            if (it == m_.end())
-                return nullptr;
         }
-        return SpisSIIsh[it->second].get();
+        return it == m_.end() ? nullptr : SpisSIIsh[it->second].get();
     }
     void zapomnit(const AListSI &r)
     {
@@ -216,18 +219,30 @@ public:
             return;
         }
         SpisSIIsh.push_back(NovayaKopiyaSI(r));
-        m_[r.ID_SI] = SpisSIIsh.size() - 1;
+        m_.emplace(r.ID_SI, SpisSIIsh.size() - 1);
+        zapomnitVid();
     }
 
 private:
+    bool svezhii() const { return postroen_ && SpisSIIsh.data() == data_ && SpisSIIsh.size() == razmer_; }
+    void zapomnitVid()
+    {
+        data_ = SpisSIIsh.data();
+        razmer_ = SpisSIIsh.size();
+        postroen_ = true;
+    }
     void postroit()
     {
         m_.clear();
         for (size_t i = 0; i < SpisSIIsh.size(); ++i)
             if (SpisSIIsh[i])
                 m_.emplace(SpisSIIsh[i]->ID_SI, i);
+        zapomnitVid();
     }
     std::unordered_map<int, size_t> m_;
+    const std::unique_ptr<AListSI> *data_ = nullptr;
+    size_t razmer_ = 0;
+    bool postroen_ = false;
 };
 
 }  // namespace
@@ -242,17 +257,26 @@ void UdalitSIvBD(int idSI, double stamp)
 
 void ZapomnitKopiyuSI(const AListSI &r)
 {
+    ZapomnitKopiiSI(std::vector<const AListSI *>{&r});
+}
+
+void ZapomnitKopiiSI(const std::vector<const AListSI *> &zapisi)
+{
+    rezerv::OtpustitIstochniki();
     KopiiIsh k;
-    k.zapomnit(r);
+    for (const AListSI *r : zapisi)
+        k.zapomnit(*r);
 }
 
 void ZabytKopiiSI(const std::unordered_set<int> &ids)
 {
+    rezerv::OtpustitIstochniki();
     std::erase_if(SpisSIIsh, [&](const auto &s) { return !s || ids.count(s->ID_SI) != 0; });
 }
 
 void ZapomnitKopiiSI()
 {
+    rezerv::OtpustitIstochniki();
     SpisSIIsh.clear();
     SpisSIIsh.reserve(SpisSI.size());
     for (const auto &s : SpisSI)

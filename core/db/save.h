@@ -32,6 +32,8 @@ void UdalitSIvBD(int idSI, double stamp);
 // forgetting of instruments that left the register.
 void ZapomnitKopiiSI();
 void ZapomnitKopiyuSI(const AListSI &r);
+// The same for several instruments, through one index of the kept copies.
+void ZapomnitKopiiSI(const std::vector<const AListSI *> &zapisi);
 void ZabytKopiiSI(const std::unordered_set<int> &ids);
 // One instrument (the work of SohrVseBD); throws OshibkaBD, leaving the record
 // unchanged, when the transaction failed.

@@ -20,17 +20,58 @@
 
 namespace {
 
-int ch(const QSqlRecord &r, const char *n) { return r.value(QLatin1String(n)).toInt(); }
-double dv(const QSqlRecord &r, const char *n) { return r.value(QLatin1String(n)).toDouble(); }
-QString tx(const QSqlRecord &r, const char *n)
+// A row read by column name: a record, or the current row of a query whose column
+// positions are looked up once for the query (a name lookup per column and row is what
+// made reading a large set slow).
+class Stroka {
+public:
+    struct Kesh {
+        QSqlRecord forma;
+        std::unordered_map<const char *, int> pozicii;
+    };
+    Stroka(const QSqlRecord &r) : r_(&r) {}   // NOLINT: a record reads as a row
+    Stroka(const QSqlQuery &q, Kesh &k) : q_(&q), k_(&k)
+    {
+        if (k_->forma.isEmpty())
+            k_->forma = q.record();
+    }
+    QVariant value(const char *n) const
+    {
+        const int i = indeks(n);
+        if (i < 0)
+            return {};
+        return q_ ? q_->value(i) : r_->value(i);
+    }
+    bool est(const char *n) const { return indeks(n) >= 0; }
+
+private:
+    int indeks(const char *n) const
+    {
+        if (!k_)
+            return r_->indexOf(QLatin1String(n));
+        const auto it = k_->pozicii.find(n);
+        if (it != k_->pozicii.end())
+            return it->second;
+        const int i = k_->forma.indexOf(QLatin1String(n));
+        k_->pozicii.emplace(n, i);
+        return i;
+    }
+    const QSqlRecord *r_ = nullptr;
+    const QSqlQuery *q_ = nullptr;
+    Kesh *k_ = nullptr;
+};
+
+int ch(const Stroka &r, const char *n) { return r.value(n).toInt(); }
+double dv(const Stroka &r, const char *n) { return r.value(n).toDouble(); }
+QString tx(const Stroka &r, const char *n)
 {
-    const QVariant v = r.value(QLatin1String(n));
+    const QVariant v = r.value(n);
     // Text blobs come back as bytes.
     if (v.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
     return v.toString();
 }
-bool est(const QSqlRecord &r, const char *n) { return r.indexOf(QLatin1String(n)) >= 0; }
+bool est(const Stroka &r, const char *n) { return r.est(n); }
 
 // The stored name of a file: NAME_VR when it has 5 or more characters, else NAME.
 QString imyaVR(const QString &nameVr, const QString &name)
@@ -50,7 +91,7 @@ QSqlQuery zapros(QSqlDatabase db, const QString &sql, const QVariantList &p = {}
 }
 
 // The reference ids and texts a row carries, shared by both readers.
-void ssylki(AListSI &r, const QSqlRecord &s)
+void ssylki(AListSI &r, const Stroka &s)
 {
     r.ID_TS = ch(s, "ID_TS");
     r.ID_R1 = ch(s, "ID_R1");
@@ -92,7 +133,7 @@ void ssylki(AListSI &r, const QSqlRecord &s)
 
 // One row of each child table, shared by the reader of one instrument and the reader of
 // a set.
-AListIzmer izmerIzStroki(const QSqlRecord &s)
+AListIzmer izmerIzStroki(const Stroka &s)
 {
     AListIzmer m;
     m.ID_IS = ch(s, "ID_IS");
@@ -106,7 +147,7 @@ AListIzmer izmerIzStroki(const QSqlRecord &s)
     return m;
 }
 
-AListMetl metallIzStroki(const QSqlRecord &s)
+AListMetl metallIzStroki(const Stroka &s)
 {
     AListMetl m;
     m.ID_MT = ch(s, "ID_MT");
@@ -116,7 +157,7 @@ AListMetl metallIzStroki(const QSqlRecord &s)
     return m;
 }
 
-AListSpisFl failIzStroki(const QSqlRecord &s)
+AListSpisFl failIzStroki(const Stroka &s)
 {
     AListSpisFl f;
     f.ID_FL = ch(s, "ID_FL");
@@ -128,7 +169,7 @@ AListSpisFl failIzStroki(const QSqlRecord &s)
     return f;
 }
 
-void slotTOIzStroki(AListSI &rec, const QSqlRecord &s)
+void slotTOIzStroki(AListSI &rec, const Stroka &s)
 {
     const int n = ch(s, "N_TO");
     if (n < 0 || n >= kSlotovTO)
@@ -154,8 +195,9 @@ void chitatIzmer(AListSI &rec, QSqlDatabase db)
 {
     rec.Izmer.clear();
     QSqlQuery q = zapros(db, QStringLiteral("select * from IZMEREN where ID_SI=:f0 order by POZ"), {rec.ID_SI});
+    Stroka::Kesh kesh;
     while (q.next())
-        rec.Izmer.push_back(izmerIzStroki(q.record()));
+        rec.Izmer.push_back(izmerIzStroki(Stroka(q, kesh)));
     rec.Kol_Izmr = uint16_t(std::min<size_t>(rec.Izmer.size(), 65535));
 }
 
@@ -169,7 +211,9 @@ int KolSIPolz(int user)
         .toInt();
 }
 
-void ChitatStolbcySI(AListSI &r, const QSqlRecord &s, bool sDatami)
+namespace {
+
+void chitatStolbcy(AListSI &r, const Stroka &s, bool sDatami)
 {
     r.ID_SI = ch(s, "ID_SI");
     if (sDatami) {
@@ -200,6 +244,13 @@ void ChitatStolbcySI(AListSI &r, const QSqlRecord &s, bool sDatami)
     }
 }
 
+}  // namespace
+
+void ChitatStolbcySI(AListSI &r, const QSqlRecord &s, bool sDatami)
+{
+    chitatStolbcy(r, Stroka(s), sDatami);
+}
+
 void ChitatTO(AListSI &rec, QSqlDatabase db, bool arhiv)
 {
     ochistitTO(rec);
@@ -209,8 +260,9 @@ void ChitatTO(AListSI &rec, QSqlDatabase db, bool arhiv)
                                  {rec.ID_SIA})
                         : zapros(db, QStringLiteral("select first 6 * from TO_SI where ID_SI=:f0 order by N_TO"),
                                  {rec.ID_SI});
+    Stroka::Kesh kesh;
     while (q.next())
-        slotTOIzStroki(rec, q.record());
+        slotTOIzStroki(rec, Stroka(q, kesh));
 }
 
 void ChitatDetiSI(AListSI &rec, QSqlDatabase db)
@@ -219,8 +271,9 @@ void ChitatDetiSI(AListSI &rec, QSqlDatabase db)
     rec.Metl.clear();
     {
         QSqlQuery q = zapros(db, QStringLiteral("select * from METAL where ID_SI=:f0 order by ID_MT"), {rec.ID_SI});
+        Stroka::Kesh kesh;
         while (q.next())
-            rec.Metl.push_back(metallIzStroki(q.record()));
+            rec.Metl.push_back(metallIzStroki(Stroka(q, kesh)));
     }
     rec.SpisFl.clear();
     {
@@ -229,15 +282,21 @@ void ChitatDetiSI(AListSI &rec, QSqlDatabase db)
                                  + QStringLiteral(" from FILES left join FILE on FILES.ID_FL=FILE.ID_FL "
                                                   "where FILES.ID_SI=:f0 and FILES.ID_FL>0 order by FILES.ID_FL"),
                              {rec.ID_SI});
+        Stroka::Kesh kesh;
         while (q.next())
-            rec.SpisFl.push_back(failIzStroki(q.record()));
+            rec.SpisFl.push_back(failIzStroki(Stroka(q, kesh)));
     }
     ChitatTO(rec, db, false);
 }
 
-std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const QVariantList &pr,
-                                      const std::unordered_map<int, AListSI *> &zapisi, bool full,
-                                      const std::function<bool()> &stop)
+namespace {
+
+// The reader of a set (see ChitatNaborSI): stroki is the select of the rows before its
+// condition; sDatami reads the two stamps, zagrPol marks the records read whole, vseDeti
+// reads metals and documents besides ranges and maintenance slots.
+std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, const QString &gde,
+                                    const QVariantList &pr, const std::unordered_map<int, AListSI *> &zapisi,
+                                    bool sDatami, bool zagrPol, bool vseDeti, const std::function<bool()> &stop)
 {
     std::unordered_set<int> prochitany;
     auto najti = [&](int id) -> AListSI * {
@@ -248,20 +307,23 @@ std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const
     };
     auto ostanov = [&] { return stop && stop(); };
     {
-        QSqlQuery q = zapros(db, QLatin1String(kZaprosSIPolny) + gde, pr);
+        QSqlQuery q = zapros(db, stroki + gde, pr);
+        Stroka::Kesh kesh;
         while (q.next()) {
-            const QSqlRecord row = q.record();
+            const Stroka row(q, kesh);
             const auto it = zapisi.find(ch(row, "ID_SI"));
             if (it == zapisi.end() || !prochitany.insert(it->first).second)
                 continue;
             AListSI &rec = *it->second;
             // Every column, DAT_ZAMEN, OTPEMAIL and CVET among them: the row is the truth.
-            ChitatStolbcySI(rec, row, full);
+            chitatStolbcy(rec, row, sDatami);
             rec.Izmer.clear();
-            rec.Metl.clear();
-            rec.SpisFl.clear();
+            if (vseDeti) {
+                rec.Metl.clear();
+                rec.SpisFl.clear();
+            }
             ochistitTO(rec);
-            rec.ZagrPol = full;
+            rec.ZagrPol = zagrPol;
         }
     }
     if (prochitany.empty() || ostanov())
@@ -272,8 +334,9 @@ std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const
                              QStringLiteral("select IZMEREN.* from IZMEREN join SI on IZMEREN.ID_SI=SI.ID_SI where ")
                                  + gde + QStringLiteral(" order by IZMEREN.ID_SI, IZMEREN.POZ"),
                              pr);
+        Stroka::Kesh kesh;
         while (q.next()) {
-            const QSqlRecord row = q.record();
+            const Stroka row(q, kesh);
             if (AListSI *rec = najti(ch(row, "ID_SI")))
                 rec->Izmer.push_back(izmerIzStroki(row));
         }
@@ -282,28 +345,30 @@ std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const
             rec.Kol_Izmr = uint16_t(std::min<size_t>(rec.Izmer.size(), 65535));
         }
     }
-    {
+    if (vseDeti) {
         QSqlQuery q = zapros(db,
                              QStringLiteral("select METAL.* from METAL join SI on METAL.ID_SI=SI.ID_SI where ") + gde
                                  + QStringLiteral(" order by METAL.ID_SI, METAL.ID_MT"),
                              pr);
+        Stroka::Kesh kesh;
         while (q.next()) {
-            const QSqlRecord row = q.record();
+            const Stroka row(q, kesh);
             if (AListSI *rec = najti(ch(row, "ID_SI")))
                 rec->Metl.push_back(metallIzStroki(row));
         }
     }
     if (ostanov())
         return prochitany;
-    {
+    if (vseDeti) {
         QSqlQuery q = zapros(db,
                              QLatin1String(kZaprosFailov)
                                  + QStringLiteral(", FILES.ID_SI as ID_SI_FL from FILES join SI on FILES.ID_SI=SI.ID_SI "
                                                   "left join FILE on FILES.ID_FL=FILE.ID_FL where ")
                                  + gde + QStringLiteral(" and FILES.ID_FL>0 order by FILES.ID_SI, FILES.ID_FL"),
                              pr);
+        Stroka::Kesh kesh;
         while (q.next()) {
-            const QSqlRecord row = q.record();
+            const Stroka row(q, kesh);
             if (AListSI *rec = najti(ch(row, "ID_SI_FL")))
                 rec->SpisFl.push_back(failIzStroki(row));
         }
@@ -315,8 +380,9 @@ std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const
                                  + QStringLiteral(" order by TO_SI.ID_SI, TO_SI.N_TO"),
                              pr);
         int posl = 0, kol = 0;
+        Stroka::Kesh kesh;
         while (q.next()) {
-            const QSqlRecord row = q.record();
+            const Stroka row(q, kesh);
             const int id = ch(row, "ID_SI");
             kol = id == posl ? kol + 1 : 1;
             posl = id;
@@ -326,6 +392,66 @@ std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const
         }
     }
     return prochitany;
+}
+
+// Ids of an instrument set read per statement of a load.
+constexpr size_t kSrezZagruzki = 1000;
+
+// The instruments of one user in id order, as the readers of one instrument would give
+// them, but by a few statements for each slice of ids (never a query per instrument);
+// the gauge moves instrument by instrument.
+void zagrSIPolzNaborom(int user, const QString &stroki, bool polnostyu)
+{
+    const int n = KolSIPolz(user);
+    if (n <= 0)
+        return;
+    QSqlDatabase db = Soedinenie1();
+    GaugeStart(n);
+    std::vector<int> ids;
+    {
+        QSqlQuery q = zapros(db,
+                             QStringLiteral("select ID_SI from SI where ID_U=:f0 and (UDAL_DT is null) order by ID_SI"),
+                             {user});
+        while (q.next())
+            ids.push_back(q.value(0).toInt());
+    }
+    for (size_t i = 0; i < ids.size(); i += kSrezZagruzki) {
+        const size_t konec = std::min(ids.size(), i + kSrezZagruzki);
+        std::vector<std::unique_ptr<AListSI>> srez;
+        std::unordered_map<int, AListSI *> zapisi;
+        srez.reserve(konec - i);
+        for (size_t j = i; j < konec; ++j) {
+            auto r = std::make_unique<AListSI>();
+            NovSI(*r, false);
+            r->ID_SI = ids[j];
+            zapisi.emplace(ids[j], r.get());
+            srez.push_back(std::move(r));
+        }
+        const auto est = chitatNabor(
+            db, stroki, QStringLiteral("SI.ID_U=:f0 and SI.ID_SI>=:f1 and SI.ID_SI<=:f2 and (SI.UDAL_DT is null)"),
+            {user, ids[i], ids[konec - 1]}, zapisi, true, polnostyu, polnostyu, {});
+        {
+            const IndeksNazvSpr indeksNazv;   // no events run until it goes
+            for (auto &r : srez)
+                ZapolnNazvSI(*r);
+        }
+        for (auto &r : srez) {
+            if (!est.count(r->ID_SI))
+                continue;   // deleted meanwhile
+            SpisSI.push_back(std::move(r));
+            GaugeShag();   // may run events
+        }
+    }
+    GaugeStop();
+}
+
+}  // namespace
+
+std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const QVariantList &pr,
+                                      const std::unordered_map<int, AListSI *> &zapisi, bool full,
+                                      const std::function<bool()> &stop)
+{
+    return chitatNabor(db, QLatin1String(kZaprosSIPolny), gde, pr, zapisi, full, full, true, stop);
 }
 
 void ZagrSIpoID(AListSI &rec, uint8_t mode, const QSqlRecord &row, QSqlDatabase db)
@@ -364,23 +490,7 @@ void ZagrSIPolzF(int user)
 {
     if (RezhimBD != 2)
         return;
-    const int n = KolSIPolz(user);
-    if (n > 0) {
-        QSqlDatabase db = Soedinenie1();
-        GaugeStart(n);
-        QSqlQuery q = zapros(db, QLatin1String(kZaprosSIPolny)
-                                     + QStringLiteral("SI.ID_U=:f0 and (SI.UDAL_DT is null) order by SI.ID_SI"),
-                             {user});
-        while (q.next()) {
-            auto r = std::make_unique<AListSI>();
-            NovSI(*r, false);
-            ZagrSIpoID(*r, RezhimBD, q.record(), db);
-            ZapolnNazvSI(*r);
-            SpisSI.push_back(std::move(r));
-            GaugeShag();
-        }
-        GaugeStop();
-    }
+    zagrSIPolzNaborom(user, QLatin1String(kZaprosSIPolny), true);
     ZapuskGotov = true;
     zapolnSpisok1(false);
     DatObnovSI = DatIzmPolz;
@@ -390,24 +500,12 @@ void ZagrSIPolz(int user)
 {
     if (RezhimBD != 2)
         return;
-    const int n = KolSIPolz(user);
-    if (n > 0) {
-        QSqlDatabase db = Soedinenie1();
-        GaugeStart(n);
-        QSqlQuery q = zapros(db,
-                             QStringLiteral("select SI.*, HOZN.KRATNN, MESTA.EMAIL from SI left join HOZN on "
-                                            "SI.ID_H=HOZN.ID_H left join MESTA on MESTA.ID_M=HOZN.ID_M where "
-                                            "SI.ID_U=:f0 and (SI.UDAL_DT is null) order by SI.ID_SI"),
-                             {user});
-        while (q.next()) {
-            auto r = std::make_unique<AListSI>();
-            NovSI(*r, false);
-            ChitSIZapros(*r, q.record(), db);
-            SpisSI.push_back(std::move(r));
-            GaugeShag();
-        }
-        GaugeStop();
-    }
+    // The row with its owner's name and mail, its ranges and maintenance slots: the
+    // watcher's first pass reads the rest.
+    zagrSIPolzNaborom(user,
+                      QStringLiteral("select SI.*, HOZN.KRATNN, MESTA.EMAIL from SI left join HOZN on "
+                                     "SI.ID_H=HOZN.ID_H left join MESTA on MESTA.ID_M=HOZN.ID_M where "),
+                      false);
     zapolnSpisok1(false);
 }
 

@@ -13,6 +13,7 @@
 #include "core/history_file.h"
 #include "core/language.h"
 #include "core/local_file.h"
+#include "core/lzss_worker.h"
 #include "core/settings.h"
 #include "platform/calc_edit.h"
 
@@ -368,6 +369,7 @@ void TestCardDaily::otkatSohranyaetDetali()
     m->Metl.resize(1);
     m->SpisFl.resize(1);
     m->Pokaz = true;
+    rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
     SpisSIIsh.push_back(NovayaKopiyaSI(*m));
     KartaStend::PostroitSpisok1();
     // One state: the name before the change, taken one second after another change.

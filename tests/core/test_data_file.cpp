@@ -668,6 +668,7 @@ private slots:
         dobavit(prostoiSI(0, QStringLiteral("Сеть")));
         SpisSI[0]->Izm = true;
         dobavit(prostoiSI(7));
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.push_back(NovayaKopiyaSI(*SpisSI[1]));
         SpisSI[1]->Izm = true;
         // Before the start-up is complete only the settings are written.
@@ -710,6 +711,7 @@ private slots:
     {
         auto registr = [] {
             SpisSI.clear();
+            rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
             SpisSIIsh.clear();
             dobavit(prostoiSI(100));
             SpisSpr.clear();
@@ -854,6 +856,7 @@ private slots:
         auto start = [&](const QByteArray &f) {
             PisatFail(dan(), f);
             SpisSI.clear();
+            rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
             SpisSIIsh.clear();
             dobavit(prostoiSI(100));
             const bool ok = testsupport::ZagrFailDanKakPrograma(dan());

@@ -13,6 +13,7 @@
 #include "support_files.h"
 #include "support_netdb.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -101,6 +102,39 @@ private slots:
         for (const auto &s : SpisSI)
             QVERIFY(s->ZagrPol);
         kakChitaetOdin(QStringLiteral("R"), 1100);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void reloadReadsSliceBySliceAsTheOneInstrumentReadersDo()
+    {
+        // More instruments than one slice of the load. Read whole: each record as the
+        // reader of one instrument gives it; the quick way: as the reader of a row with its
+        // ranges and slots gives it.
+        QVERIFY(PerezagrDannye(false, true, false));
+        for (const auto &s : SpisSI)
+            QVERIFY(s->ZagrPol);
+        kakChitaetOdin(QStringLiteral("R"), 1100);
+        QVERIFY(PerezagrDannye(false, true, true));
+        QSqlDatabase c = Soedinenie1();
+        int n = 0;
+        for (const auto &s : SpisSI) {
+            if (!s->ZAV_NOM.startsWith(QStringLiteral("R-")))
+                continue;
+            ++n;
+            QSqlQuery q = VypolnitZapros(c,
+                                         QStringLiteral("select SI.*, HOZN.KRATNN, MESTA.EMAIL from SI left join HOZN "
+                                                        "on SI.ID_H=HOZN.ID_H left join MESTA on "
+                                                        "MESTA.ID_M=HOZN.ID_M where SI.ID_SI=:f0"),
+                                         {s->ID_SI});
+            QVERIFY(q.next());
+            AListSI odin;
+            NovSI(odin, false);
+            ChitSIZapros(odin, q.record(), c);
+            QCOMPARE(opis(*s), opis(odin));
+            QCOMPARE(s->NmHoz, odin.NmHoz);
+            QCOMPARE(s->DAT_IZM, odin.DAT_IZM);
+        }
+        QCOMPARE(n, 1100);
         QVERIFY(boxes.isEmpty());
     }
 

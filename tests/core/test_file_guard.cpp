@@ -108,6 +108,7 @@ class TestFileGuard : public QObject {
     void start()
     {
         SpisSI.clear();
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
         SpisSpr.clear();
         SpisIstor.clear();
@@ -119,6 +120,7 @@ class TestFileGuard : public QObject {
     void registr()
     {
         SpisSI.clear();
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
         for (int i = 0; i < 3; ++i)
             SpisSI.push_back(NovayaKopiyaSI(pribor(0, QStringLiteral("Прибор %1").arg(i))));

@@ -523,15 +523,33 @@ private slots:
         QRandomGenerator rng(quint32(input.size() * 31 + level));
         const QList<int> kuski = input.size() <= 5000 ? QList<int>{1, 7, 100, 5000} : QList<int>{3000, 1 << 16};
         for (int naibolshii : kuski) {
-            lzss::PotokSzhatiya potok(level);
-            for (qsizetype i = 0; i < input.size();) {
-                const qsizetype k = std::min<qsizetype>(input.size() - i, 1 + rng.bounded(naibolshii));
-                potok.dobavit(input.constData() + i, k);
-                i += k;
+            // Fed in pieces; the second time the stream is also taken as it comes, the
+            // header's size put in at the end, as a writer of the file does it.
+            for (bool beratPoHodu : {false, true}) {
+                lzss::PotokSzhatiya potok(level);
+                QByteArray vzyato;
+                for (qsizetype i = 0; i < input.size();) {
+                    const qsizetype k = std::min<qsizetype>(input.size() - i, 1 + rng.bounded(naibolshii));
+                    potok.dobavit(input.constData() + i, k);
+                    if (beratPoHodu)
+                        vzyato += potok.zabratGotovoe();
+                    i += k;
+                }
+                QByteArray poKuskam("untouched");
+                QCOMPARE(potok.zavershit(poKuskam), rc);
+                if (rc != 0) {
+                    QVERIFY(poKuskam == QByteArray("untouched"));
+                    continue;
+                }
+                if (beratPoHodu) {
+                    poKuskam = vzyato + poKuskam;
+                    const uint32_t n = potok.razmerVhoda();
+                    QCOMPARE(qsizetype(n), input.size());
+                    for (int b = 0; b < 4; ++b)
+                        poKuskam[4 + b] = char(n >> (24 - 8 * b));
+                }
+                QVERIFY(poKuskam == got);
             }
-            QByteArray poKuskam("untouched");
-            QCOMPARE(potok.zavershit(poKuskam), rc);
-            QVERIFY(poKuskam == (rc == 0 ? got : QByteArray("untouched")));
         }
         if (!refOk)
             return;

@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/local_file.h"
 #include "core/lzss.h"
+#include "core/lzss_worker.h"
 #include "core/settings.h"
 #include "core/ui_hooks.h"
 #include "platform/dialogs.h"
@@ -33,6 +34,7 @@ class TestSaveWorker : public QObject {
     static void registr(int n)
     {
         SpisSI.clear();
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
         for (int i = 0; i < n; ++i)
             SpisSI.push_back(instrument(3 + 3 * i));

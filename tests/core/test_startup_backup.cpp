@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 // The instruments' ids in a data file, or "unreadable".
@@ -50,6 +52,7 @@ class TestStartupBackup : public QObject {
     void registr(std::initializer_list<int> ids)
     {
         SpisSI.clear();
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
         for (int id : ids) {
             auto r = std::make_unique<AListSI>();
@@ -60,6 +63,7 @@ class TestStartupBackup : public QObject {
         }
         QVERIFY(testsupport::SohrVseKakPrograma(true));
         SpisSI.clear();
+        rezerv::OtpustitIstochniki();   // a backup may still read the kept copies
         SpisSIIsh.clear();
     }
 
@@ -145,6 +149,104 @@ private slots:
         registr({5, 9, 13});
         QVERIFY(testsupport::ZagrFailDanKakPrograma(dan()));
         rezerv::Dozhdatsya();
+        QByteArray rezervBlob;
+        QCOMPARE(localfile::ReadLocalFile(res(), &rezervBlob), localfile::ReadResult::Ok);
+        QCOMPARE(rezervBlob, BlobDan());
+    }
+
+    void blobOfAFullRegisterIsTheRegisterAsRead()
+    {
+        // Reference entries the load sorts, owners, children, maintenance slots and texts:
+        // the worker builds its blob from the copies kept at the load, which must give the
+        // bytes a build from the repaired records gives.
+        SpisSI.clear();
+        for (const auto &[id, tip, imya] : {std::tuple{40, 0, "Яблоко"}, {41, 0, "Амперметр"}, {42, 11, "Ток"},
+                                            {43, 12, "А"}, {44, 14, "Золото"}}) {
+            auto e = std::make_unique<AListSpr>();
+            e->ID = id;
+            e->tip = uint8_t(tip);
+            e->NAME = QString::fromUtf8(imya);
+            SpisSpr.push_back(std::move(e));
+        }
+        auto h = std::make_unique<AListHozn>();
+        h->ID_H = 8;
+        h->KratNn = QStringLiteral("Цех 1");
+        h->Email = QStringLiteral("ceh@example.org");
+        SpisHozn.push_back(std::move(h));
+        for (int id : {21, 24, 27}) {
+            auto r = std::make_unique<AListSI>();
+            NovSI(*r, false);
+            r->ID_SI = id;
+            r->ID_NS = id == 24 ? 40 : 41;
+            r->ID_H = 8;
+            r->NmHoz = QStringLiteral("Цех 1");
+            r->ZAV_NOM = QStringLiteral("З-%1").arg(id);
+            r->PRIM = QStringLiteral("примечание ") + QString(id, QLatin1Char('x'));
+            AListIzmer d;
+            d.ID_IS = id + 1;
+            d.ID_SI = id;
+            d.ID_NP = 42;
+            d.N_PREDEL = 0.5;
+            d.V_PREDEL = 10.5;
+            d.ID_EI = 43;
+            r->Izmer.push_back(d);
+            AListMetl m;
+            m.ID_MT = id + 2;
+            m.ID_SI = id;
+            m.ID_MI = 44;
+            m.GRAM = 0.25;
+            r->Metl.push_back(m);
+            AListSpisFl f;
+            f.ID_FL = id + 3;
+            f.DATAFL = 45000.5;
+            f.NAME = QStringLiteral("паспорт.pdf");
+            f.OPIS = QStringLiteral("опись");
+            r->SpisFl.push_back(f);
+            r->PROV_TO = true;
+            r->ISP_TO[1] = true;
+            r->DAT_TO[1] = 45100;
+            r->PER_TO[1] = 12;
+            SpisSI.push_back(std::move(r));
+        }
+        QVERIFY(SohrVse(true));
+        SbrosSostoyaniya();
+        ZapolnPolya();
+        PutProg = prog_;
+        RezhimBD = 0;
+        RolPolz = 4;
+        QVERIFY(ZagrFailDan(dan()));
+        const QByteArray kakProchitano = BlobDan();
+        // A save right after the start (its history states change the kept copies) waits
+        // for the worker to finish reading them; the backup stays the register as read.
+        HranIstr = 1;
+        SpisSI[0]->PRIM = QStringLiteral("изменено");
+        SpisSI[0]->Izm = true;
+        QVERIFY(SohrVse(true));
+        rezerv::Dozhdatsya();
+        QByteArray rezervBlob;
+        QCOMPARE(localfile::ReadLocalFile(res(), &rezervBlob), localfile::ReadResult::Ok);
+        QCOMPARE(rezervBlob, kakProchitano);
+        QCOMPARE(SpisSIIsh[0]->PRIM, QStringLiteral("изменено"));
+        QVERIFY(boxes_.isEmpty());
+    }
+
+    void instrumentsWithoutIdsGetThemInTheBackup()
+    {
+        // A data file left by network mode with an instrument the server never took (id
+        // 0): the backup gives it a local id, as a save would.
+        SpisSI.clear();
+        for (int id : {0, 7}) {
+            auto r = std::make_unique<AListSI>();
+            NovSI(*r, false);
+            r->ID_SI = id;
+            SpisSI.push_back(std::move(r));
+        }
+        QVERIFY(localfile::WriteLocalFile(dan(), BlobDan()));
+        SpisSI.clear();
+        QVERIFY(ZagrFailDan(dan()));
+        rezerv::Dozhdatsya();
+        QVERIFY(SpisSI[0]->ID_SI > 7);
+        QCOMPARE(idVFaile(res()), QStringLiteral("%1,7").arg(SpisSI[0]->ID_SI));
         QByteArray rezervBlob;
         QCOMPARE(localfile::ReadLocalFile(res(), &rezervBlob), localfile::ReadResult::Ok);
         QCOMPARE(rezervBlob, BlobDan());
