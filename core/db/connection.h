@@ -9,10 +9,7 @@
 // the steps of a routine let it pass, until the routine's ZashchitaBD (guard.h) or its own
 // catch turns it into that result. Where false already means "none" (no row, nothing
 // stored), *oshibka is cleared on entry and a failure is the false with a reason. The
-// reason is the server's text alone, never the statement (ZashchitaBD logs the statement;
-// ZashchitaBDPrichina does not). A routine whose caller must know
-// that the server could not be reached (OshibkaBD::svyaz) takes an optional bool *svyaz
-// after oshibka.
+// reason is the server's text alone, never the statement (ZashchitaBD logs the statement).
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>

@@ -64,26 +64,3 @@ template <class F> bool ZashchitaBD(QString *oshibka, F &&f)
         return false;
     }
 }
-
-// As ZashchitaBD, with the reason alone (OshibkaBD::prichina, without the statement), for
-// the routines whose boxes show only that; *svyaz, when given, says whether the server
-// could not be reached.
-template <class F> bool ZashchitaBDPrichina(QString *oshibka, bool *svyaz, F &&f)
-{
-    if (svyaz)
-        *svyaz = false;
-    try {
-        f();
-        return true;
-    } catch (const OshibkaBD &e) {
-        if (oshibka)
-            *oshibka = e.prichina();
-        if (svyaz)
-            *svyaz = e.svyaz();
-        return false;
-    } catch (const std::exception &e) {
-        if (oshibka)
-            *oshibka = TekstOshibkiBD(e);
-        return false;
-    }
-}

@@ -29,7 +29,7 @@ void zapisSoob(int ot, int komu, const QString &tekst)
 
 bool ZapisSoob(int ot, int komu, const QString &tekst, QString *oshibka)
 {
-    return ZashchitaBDPrichina(oshibka, nullptr, [&] { zapisSoob(ot, komu, tekst); });
+    return ZashchitaBD(oshibka, [&] { zapisSoob(ot, komu, tekst); });
 }
 
 bool PeredatSIvBD(int idSI, int komu, int mesto, double stamp, int idPolzArh, int ot, const QString &soob,
@@ -40,7 +40,7 @@ bool PeredatSIvBD(int idSI, int komu, int mesto, double stamp, int idPolzArh, in
             *oshibka = QStringLiteral("a transaction is already open");
         return false;
     }
-    return ZashchitaBDPrichina(oshibka, nullptr, [&] {
+    return ZashchitaBD(oshibka, [&] {
         NachatTranzakciyu();
         try {
             QSqlDatabase db = Soedinenie1();
@@ -59,7 +59,7 @@ bool PeredatSIvBD(int idSI, int komu, int mesto, double stamp, int idPolzArh, in
 bool ChitatOtvetstvennogo(int idU, int idM, Otvetstvennyi &o, QString *oshibka)
 {
     o = Otvetstvennyi();
-    return ZashchitaBDPrichina(oshibka, nullptr, [&] {
+    return ZashchitaBD(oshibka, [&] {
         QSqlDatabase db = Soedinenie1();
         if (idM >= 1) {
             const QVariant n = ZnachenieZaprosa(db, QStringLiteral("select NAZVA from MESTA where ID_M=:f0"), {idM});

@@ -140,7 +140,7 @@ bool SohrShablonPolzBD(QSqlDatabase db, const QString &name, const QByteArray &s
             *oshibka = QStringLiteral("unknown template column");
         return false;
     }
-    return ZashchitaBDPrichina(oshibka, nullptr, [&] {
+    return ZashchitaBD(oshibka, [&] {
         VypolnitZapros(db, QStringLiteral("update USERS set ") + name + QStringLiteral(" = :f0 where ID_U=:f1"),
                        {shablon, userId});
     });
