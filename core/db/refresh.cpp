@@ -22,7 +22,8 @@
 
 namespace {
 
-// Ids in one "in (...)" list of a set read (the server takes at most 1,500).
+// Changed instruments above which a pass reads by its condition however many of them
+// it wants.
 constexpr size_t kSpisokIdNabora = 1000;
 
 QString spisokId(const std::vector<int> &ids)
@@ -170,10 +171,12 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
             izm.push_back({q.value(0).toInt(), q.value(1).toDouble()});
     }
     // The rows to read whole, then all of them and their children by a few statements
-    // for the set: by id lists while the set is small, else by the same condition as the
-    // query above (rows read that turn out not to be wanted are dropped).
+    // for the set: by the same condition as the query above when most of its rows are
+    // wanted (rows read that turn out not to be wanted are dropped), else by id lists. A
+    // long id list costs the server several times what a row of the condition does.
     std::vector<std::unique_ptr<AListSI>> novye;
     std::unordered_map<int, AListSI *> zapisi;
+    std::vector<int> nuzhny;
     for (const Izm &r : izm) {
         const auto it = p.reg.find(r.id);
         if (it != p.reg.end() && !nuzhnoSlit(r.datIzm, it->second.datIzm, it->second.zagrPol, it->second.izm))
@@ -182,26 +185,16 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
         NovSI(*zap, false);
         zap->ID_SI = r.id;
         zapisi.emplace(r.id, zap.get());
+        nuzhny.push_back(r.id);
         novye.push_back(std::move(zap));
     }
     std::unordered_set<int> prochitany;
-    if (novye.size() > kSpisokIdNabora) {
+    if (novye.size() > kSpisokIdNabora || (!novye.empty() && izm.size() <= 4 * novye.size()))
         prochitany = ChitatNaborSI(db,
                                    QStringLiteral("SI.DAT_IZM>:f0 and SI.ID_U in (%1) and (SI.UDAL_DT is null)").arg(ids),
                                    {s}, zapisi, true, stop);
-    } else {
-        for (size_t i = 0; i < novye.size(); i += kSpisokIdNabora) {
-            if (ostanov())
-                return;
-            std::vector<int> chast;
-            for (size_t j = i; j < std::min(novye.size(), i + kSpisokIdNabora); ++j)
-                chast.push_back(novye[j]->ID_SI);
-            const auto est = ChitatNaborSI(
-                db, QStringLiteral("SI.ID_SI in (%1) and (SI.UDAL_DT is null)").arg(spisokId(chast)), {}, zapisi, true,
-                stop);
-            prochitany.insert(est.begin(), est.end());
-        }
-    }
+    else if (!novye.empty())
+        prochitany = ChitatNaborSIPoId(db, nuzhny, zapisi, true, stop);
     if (ostanov())
         return;
     for (auto &zap : novye) {

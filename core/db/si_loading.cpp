@@ -189,7 +189,7 @@ void ochistitTO(AListSI &rec)
     rec.PROV_TO = prov;
 }
 
-const char kZaprosFailov[] = "select FILE.ID_FL, FILE.DATAFL, FILE.NAME, FILE.SIZE, FILE.OPIS, FILE.NAME_VR";
+const char kStolbcyFailov[] = "FILE.ID_FL, FILE.DATAFL, FILE.NAME, FILE.SIZE, FILE.OPIS, FILE.NAME_VR";
 
 void chitatIzmer(AListSI &rec, QSqlDatabase db)
 {
@@ -278,7 +278,7 @@ void ChitatDetiSI(AListSI &rec, QSqlDatabase db)
     rec.SpisFl.clear();
     {
         QSqlQuery q = zapros(db,
-                             QLatin1String(kZaprosFailov)
+                             QStringLiteral("select ") + QLatin1String(kStolbcyFailov)
                                  + QStringLiteral(" from FILES left join FILE on FILES.ID_FL=FILE.ID_FL "
                                                   "where FILES.ID_SI=:f0 and FILES.ID_FL>0 order by FILES.ID_FL"),
                              {rec.ID_SI});
@@ -291,13 +291,33 @@ void ChitatDetiSI(AListSI &rec, QSqlDatabase db)
 
 namespace {
 
+// Which instruments a set read takes: a condition on SI with its bound values, or a list of
+// ids. Children of a list are read by their own ID_SI with no join: the server plans a long
+// "in" list joined to SI several times slower than on the child table alone.
+struct Nabor {
+    QString gde;
+    QVariantList pr;
+    QString ids;   // when set, gde is "SI.ID_SI in (ids) and ..." and pr is empty
+
+    // The select of a child table's rows of the set, up to its "order by".
+    QString deti(const QString &stolbcy, const QString &tablica, const QString &dalshe = {}) const
+    {
+        const QString t = QStringLiteral("select %1 from %2 ").arg(stolbcy, tablica);
+        if (!ids.isEmpty())
+            return t + dalshe + QStringLiteral(" where %1.ID_SI in (%2)").arg(tablica, ids);
+        return t + QStringLiteral("join SI on %1.ID_SI=SI.ID_SI ").arg(tablica) + dalshe + QStringLiteral(" where ")
+               + gde;
+    }
+};
+
 // The reader of a set (see ChitatNaborSI): stroki is the select of the rows before its
 // condition; sDatami reads the two stamps, zagrPol marks the records read whole, vseDeti
 // reads metals and documents besides ranges and maintenance slots.
-std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, const QString &gde,
-                                    const QVariantList &pr, const std::unordered_map<int, AListSI *> &zapisi,
-                                    bool sDatami, bool zagrPol, bool vseDeti, const std::function<bool()> &stop)
+std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, const Nabor &nabor,
+                                    const std::unordered_map<int, AListSI *> &zapisi, bool sDatami, bool zagrPol,
+                                    bool vseDeti, const std::function<bool()> &stop)
 {
+    const QVariantList &pr = nabor.pr;
     std::unordered_set<int> prochitany;
     auto najti = [&](int id) -> AListSI * {
         if (!prochitany.count(id))
@@ -307,7 +327,7 @@ std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, cons
     };
     auto ostanov = [&] { return stop && stop(); };
     {
-        QSqlQuery q = zapros(db, stroki + gde, pr);
+        QSqlQuery q = zapros(db, stroki + nabor.gde, pr);
         Stroka::Kesh kesh;
         while (q.next()) {
             const Stroka row(q, kesh);
@@ -331,8 +351,8 @@ std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, cons
     // The children of the same set, grouped in memory; each table in its per-instrument order.
     {
         QSqlQuery q = zapros(db,
-                             QStringLiteral("select IZMEREN.* from IZMEREN join SI on IZMEREN.ID_SI=SI.ID_SI where ")
-                                 + gde + QStringLiteral(" order by IZMEREN.ID_SI, IZMEREN.POZ"),
+                             nabor.deti(QStringLiteral("IZMEREN.*"), QStringLiteral("IZMEREN"))
+                                 + QStringLiteral(" order by IZMEREN.ID_SI, IZMEREN.POZ"),
                              pr);
         Stroka::Kesh kesh;
         while (q.next()) {
@@ -347,7 +367,7 @@ std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, cons
     }
     if (vseDeti) {
         QSqlQuery q = zapros(db,
-                             QStringLiteral("select METAL.* from METAL join SI on METAL.ID_SI=SI.ID_SI where ") + gde
+                             nabor.deti(QStringLiteral("METAL.*"), QStringLiteral("METAL"))
                                  + QStringLiteral(" order by METAL.ID_SI, METAL.ID_MT"),
                              pr);
         Stroka::Kesh kesh;
@@ -360,11 +380,11 @@ std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, cons
     if (ostanov())
         return prochitany;
     if (vseDeti) {
+        const QString stolbcy = QLatin1String(kStolbcyFailov) + QStringLiteral(", FILES.ID_SI as ID_SI_FL");
         QSqlQuery q = zapros(db,
-                             QLatin1String(kZaprosFailov)
-                                 + QStringLiteral(", FILES.ID_SI as ID_SI_FL from FILES join SI on FILES.ID_SI=SI.ID_SI "
-                                                  "left join FILE on FILES.ID_FL=FILE.ID_FL where ")
-                                 + gde + QStringLiteral(" and FILES.ID_FL>0 order by FILES.ID_SI, FILES.ID_FL"),
+                             nabor.deti(stolbcy, QStringLiteral("FILES"),
+                                        QStringLiteral("left join FILE on FILES.ID_FL=FILE.ID_FL"))
+                                 + QStringLiteral(" and FILES.ID_FL>0 order by FILES.ID_SI, FILES.ID_FL"),
                              pr);
         Stroka::Kesh kesh;
         while (q.next()) {
@@ -376,7 +396,7 @@ std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, cons
     {
         // The first six slots of each instrument whose row has the maintenance flag.
         QSqlQuery q = zapros(db,
-                             QStringLiteral("select TO_SI.* from TO_SI join SI on TO_SI.ID_SI=SI.ID_SI where ") + gde
+                             nabor.deti(QStringLiteral("TO_SI.*"), QStringLiteral("TO_SI"))
                                  + QStringLiteral(" order by TO_SI.ID_SI, TO_SI.N_TO"),
                              pr);
         int posl = 0, kol = 0;
@@ -396,6 +416,8 @@ std::unordered_set<int> chitatNabor(QSqlDatabase db, const QString &stroki, cons
 
 // Ids of an instrument set read per statement of a load.
 constexpr size_t kSrezZagruzki = 1000;
+// Ids in one "in (...)" list (the server takes at most 1,500).
+constexpr size_t kSpisokIdNabora = 1000;
 
 // The instruments of one user in id order, as the readers of one instrument would give
 // them, but by a few statements for each slice of ids (never a query per instrument);
@@ -428,8 +450,10 @@ void zagrSIPolzNaborom(int user, const QString &stroki, bool polnostyu)
             srez.push_back(std::move(r));
         }
         const auto est = chitatNabor(
-            db, stroki, QStringLiteral("SI.ID_U=:f0 and SI.ID_SI>=:f1 and SI.ID_SI<=:f2 and (SI.UDAL_DT is null)"),
-            {user, ids[i], ids[konec - 1]}, zapisi, true, polnostyu, polnostyu, {});
+            db, stroki,
+            {QStringLiteral("SI.ID_U=:f0 and SI.ID_SI>=:f1 and SI.ID_SI<=:f2 and (SI.UDAL_DT is null)"),
+             {user, ids[i], ids[konec - 1]}, {}},
+            zapisi, true, polnostyu, polnostyu, {});
         {
             const IndeksNazvSpr indeksNazv;   // no events run until it goes
             for (auto &r : srez)
@@ -451,7 +475,28 @@ std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const
                                       const std::unordered_map<int, AListSI *> &zapisi, bool full,
                                       const std::function<bool()> &stop)
 {
-    return chitatNabor(db, QLatin1String(kZaprosSIPolny), gde, pr, zapisi, full, full, true, stop);
+    return chitatNabor(db, QLatin1String(kZaprosSIPolny), {gde, pr, {}}, zapisi, full, full, true, stop);
+}
+
+std::unordered_set<int> ChitatNaborSIPoId(QSqlDatabase db, const std::vector<int> &ids,
+                                          const std::unordered_map<int, AListSI *> &zapisi, bool full,
+                                          const std::function<bool()> &stop)
+{
+    std::unordered_set<int> prochitany;
+    for (size_t i = 0; i < ids.size(); i += kSpisokIdNabora) {
+        if (stop && stop())
+            break;
+        QStringList chast;
+        for (size_t j = i; j < std::min(ids.size(), i + kSpisokIdNabora); ++j)
+            chast << QString::number(ids[j]);
+        const QString spisok = chast.join(QLatin1Char(','));
+        const auto est = chitatNabor(
+            db, QLatin1String(kZaprosSIPolny),
+            {QStringLiteral("SI.ID_SI in (%1) and (SI.UDAL_DT is null)").arg(spisok), {}, spisok}, zapisi, full, full,
+            true, stop);
+        prochitany.insert(est.begin(), est.end());
+    }
+    return prochitany;
 }
 
 void ZagrSIpoID(AListSI &rec, uint8_t mode, const QSqlRecord &row, QSqlDatabase db)

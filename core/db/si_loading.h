@@ -9,6 +9,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // The select list and joins of a complete instrument row.
 inline const char kZaprosSIPolny[] =
@@ -36,6 +37,10 @@ void ChitatTO(AListSI &rec, QSqlDatabase db, bool arhiv);
 std::unordered_set<int> ChitatNaborSI(QSqlDatabase db, const QString &gde, const QVariantList &pr,
                                       const std::unordered_map<int, AListSI *> &zapisi, bool full,
                                       const std::function<bool()> &stop = {});
+// The same for the listed instruments (not deleted), by slices of ids.
+std::unordered_set<int> ChitatNaborSIPoId(QSqlDatabase db, const std::vector<int> &ids,
+                                          const std::unordered_map<int, AListSI *> &zapisi, bool full,
+                                          const std::function<bool()> &stop = {});
 // An archived state (SI_ARH row with the photograph columns): no DAT_SOZD,
 // NmHoz, EmHoz; maintenance slots from TO_SI_ARH by the record's ID_SIA.
 void ZagrSIArh(AListSI &rec, const QSqlRecord &row, QSqlDatabase db);

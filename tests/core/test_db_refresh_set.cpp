@@ -138,25 +138,72 @@ private slots:
         QVERIFY(boxes.isEmpty());
     }
 
-    void changedSetMergesByIdLists()
+    void changedSetMerges()
     {
-        // A few changed among many unchanged: read by lists of their ids.
+        // A few changed, nothing else since the last pass: read by the pass's condition.
         instrumentyB(37, QStringLiteral("W"));
         QVERIFY(watch());
         kakChitaetOdin(QStringLiteral("W"), 37);
-        // Changed again: new child rows replace the old, none are added twice.
+        // Changed again while many others were saved by this user (the register already
+        // holds their stamps): read by lists of the changed ids. New child rows replace the
+        // old, none are added twice.
         QSqlDatabase c = Soedinenie1();
+        const double t = TekVremya();
+        VypolnitZapros(c, QStringLiteral("update SI set DAT_IZM=:f0 where ZAV_NOM starting with 'R-'"), {t});
+        for (const auto &s : SpisSI)
+            if (s->ZAV_NOM.startsWith(QStringLiteral("R-")))
+                s->DAT_IZM = t;
         VypolnitZapros(c, QStringLiteral("delete from METAL where ID_SI in (select ID_SI from SI where ZAV_NOM "
                                          "starting with 'W-')"));
         VypolnitZapros(c, QStringLiteral("update SI set DAT_IZM=:f0, PROV_TO=1-PROV_TO where ZAV_NOM starting with "
                                          "'W-'"),
-                       {TekVremya()});
+                       {t + 1e-4});
         QVERIFY(watch());
         kakChitaetOdin(QStringLiteral("W"), 37);
         for (const auto &s : SpisSI)
             if (s->ZAV_NOM.startsWith(QStringLiteral("W-")))
                 QVERIFY(s->Metl.empty());
         QVERIFY(boxes.isEmpty());
+    }
+
+    void idListReadTakesOnlyListedLiveInstruments()
+    {
+        // More ids than one list holds, one of them deleted, one not asked for: every
+        // other record exactly as one instrument's reader gives it.
+        QSqlDatabase c = Soedinenie1();
+        std::vector<int> ids;
+        QSqlQuery q = VypolnitZapros(c, QStringLiteral("select ID_SI from SI where ZAV_NOM starting with 'R-' or "
+                                                       "ZAV_NOM starting with 'W-' order by ID_SI"));
+        while (q.next())
+            ids.push_back(q.value(0).toInt());
+        QCOMPARE(ids.size(), size_t(1137));
+        const int udalen = ids[1020], lishnii = ids[5];
+        VypolnitZapros(c, QStringLiteral("update SI set UDAL_DT=:f0 where ID_SI=:f1"), {TekVremya(), udalen});
+        std::vector<std::unique_ptr<AListSI>> zap;
+        std::unordered_map<int, AListSI *> zapisi;
+        for (int id : ids) {
+            if (id == lishnii)
+                continue;
+            zap.push_back(std::make_unique<AListSI>());
+            NovSI(*zap.back(), false);
+            zap.back()->ID_SI = id;
+            zapisi.emplace(id, zap.back().get());
+        }
+        const auto est = ChitatNaborSIPoId(c, ids, zapisi, true);
+        QCOMPARE(est.size(), size_t(1135));
+        QVERIFY(!est.count(udalen) && !est.count(lishnii));
+        // Compared with one instrument's reader: around the slice boundary and a sample.
+        for (size_t i = 0; i < zap.size(); ++i) {
+            const auto &r = zap[i];
+            QCOMPARE(r->ZagrPol, r->ID_SI != udalen);
+            if (r->ID_SI == udalen || !((i >= 990 && i <= 1010) || i % 50 == 0 || i + 1 == zap.size()))
+                continue;
+            AListSI odin;
+            NovSI(odin, false);
+            odin.ID_SI = r->ID_SI;
+            QVERIFY(ZagrSIIzm(odin, true, c));
+            QCOMPARE(opis(*r), opis(odin));
+        }
     }
 };
 
