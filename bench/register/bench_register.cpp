@@ -127,7 +127,7 @@ int zagruzka(const QString &papka)
     uncompress(reinterpret_cast<Bytef *>(zback.data()), &outLen, reinterpret_cast<const Bytef *>(zb.constData()),
                zlen);
     const double tZlib = sek(t);
-    std::printf("  load   : %.3f s [goal < 1 s] = read and decompress %.3f s + parse %.3f s + repairs and "
+    std::printf("  load   : %.3f s = read and decompress %.3f s + parse %.3f s + repairs and "
                 "kept copies\n",
                 tVse, tChit, tRazbor);
     std::printf("           %zu instruments; zlib level 6 decompress %.3f s (LZSS/zlib %.2f)\n", n, tZlib,
