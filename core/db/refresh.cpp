@@ -24,7 +24,7 @@ namespace {
 
 // Changed instruments above which a pass reads by its condition however many of them
 // it wants.
-constexpr size_t kSpisokIdNabora = 1000;
+constexpr size_t kPorogUsloviya = 1000;
 
 QString spisokId(const std::vector<int> &ids)
 {
@@ -189,7 +189,7 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
         novye.push_back(std::move(zap));
     }
     std::unordered_set<int> prochitany;
-    if (novye.size() > kSpisokIdNabora || (!novye.empty() && izm.size() <= 4 * novye.size()))
+    if (novye.size() > kPorogUsloviya || (!novye.empty() && izm.size() <= 4 * novye.size()))
         prochitany = ChitatNaborSI(db,
                                    QStringLiteral("SI.DAT_IZM>:f0 and SI.ID_U in (%1) and (SI.UDAL_DT is null)").arg(ids),
                                    {s}, zapisi, true, stop);
