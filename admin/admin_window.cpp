@@ -364,11 +364,6 @@ void TAForm5::OhistEdit(int tag)
             e->clear();
 }
 
-void OknoOshibkiBD(const QString &prichina)
-{
-    Okno_mbOk(prichina.isEmpty() ? TekstYaz(572) : TekstYaz(572) + QLatin1Char('\r') + kPole15 + prichina, true);
-}
-
 void OtkrRezAdmin()
 {
     bool zavershit = false;

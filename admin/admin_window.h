@@ -254,5 +254,3 @@ private:
 // Opens the window modally and frees it; a local clean-up then ends the program.
 // A window that could not read the server is not shown: one box says why.
 void OtkrRezAdmin();
-// A failed statement of the window: text 572 with the server's reason beneath.
-void OknoOshibkiBD(const QString &prichina);

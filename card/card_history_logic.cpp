@@ -209,42 +209,40 @@ QString ktoIz(const QSqlRecord &r)
 int PostroitIstorSet(const AListSI &rab, QSqlDatabase db)
 {
     OchistSpisok(SpisIstrKart);
-    QString kto;
     // On a failure the lines built so far stay.
-    QSqlQuery q;
-    if (!ZaprosSostoyaniiSI(db, rab.ID_SI, q))
-        return int(SpisIstrKart.size());
-    try {
-        AListSI tek, pred;
-        NovSI(pred, false);
-        int kol = 0;
-        while (q.next()) {
-            const QSqlRecord r = q.record();
-            NovSI(tek, false);
-            tek.ID_SIA = r.value(QStringLiteral("ID_SIA")).toInt();
-            kto = ktoIz(r);
-            ZagrSIArh(tek, r, db);
-            tek.COMP = r.value(QStringLiteral("NAMECOMP")).toString();
-            tek.FIOUserK = r.value(QStringLiteral("FIOKR")).toString();
-            ZapolnNazvSI(tek);
-            SravnZaps(tek, kol == 0 ? rab : pred, tek.ID_SIA, kto);
-            KopirZapSI(pred, tek, true);
-            ++kol;
+    [&] {
+        QString kto;
+        QSqlQuery q;
+        if (!ZaprosSostoyaniiSI(db, rab.ID_SI, q))
+            return;
+        try {
+            AListSI tek, pred;
+            NovSI(pred, false);
+            int kol = 0;
+            while (q.next()) {
+                const QSqlRecord r = q.record();
+                NovSI(tek, false);
+                tek.ID_SIA = r.value(QStringLiteral("ID_SIA")).toInt();
+                kto = ktoIz(r);
+                ZagrSIArh(tek, r, db);
+                tek.COMP = r.value(QStringLiteral("NAMECOMP")).toString();
+                tek.FIOUserK = r.value(QStringLiteral("FIOKR")).toString();
+                ZapolnNazvSI(tek);
+                SravnZaps(tek, kol == 0 ? rab : pred, tek.ID_SIA, kto);
+                KopirZapSI(pred, tek, true);
+                ++kol;
+            }
+        } catch (const OshibkaBD &) {
+            return;
         }
-    } catch (const OshibkaBD &) {
-        return int(SpisIstrKart.size());
-    }
-    double sozd = 0;
-    if (!DataSozdaniyaSI(db, rab.ID_SI, sozd))
-        return int(SpisIstrKart.size());
-    if (kto.isEmpty()) {
+        double sozd = 0;
         QSqlRecord k;
-        if (!SozdatelSI(db, rab.ID_SI, k))
-            return int(SpisIstrKart.size());
+        if (!DataSozdaniyaSI(db, rab.ID_SI, sozd) || (kto.isEmpty() && !SozdatelSI(db, rab.ID_SI, k)))
+            return;
         if (!k.isEmpty())
             kto = ktoIz(k);
-    }
-    sozdanie(sozd, kto);
+        sozdanie(sozd, kto);
+    }();
     return int(SpisIstrKart.size());
 }
 

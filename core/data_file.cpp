@@ -293,18 +293,42 @@ struct Otdacha {
 };
 constexpr qsizetype kKusokOtdachi = qsizetype(1) << 20;
 
+// The fields that open the blob, after its version tag; one layout for both builders.
+struct NachaloBloba {
+    int idPolz = 0;
+    uint8_t rol = 0;
+    int prava = 0;
+    double zapas1 = 0;
+    int poslIDSpr = 0;
+
+    static NachaloBloba tekushchee() { return {IDPolz, RolPolz, PravaPolz, ZapasDat1, PoslIDSpr}; }
+    void zapisat(Writer &w) const
+    {
+        w.versiya();
+        w.i32(idPolz);
+        w.u8(rol);
+        w.i32(prava);
+        w.f64(zapas1);
+        w.i32(poslIDSpr);
+    }
+};
+
+// The blob's end: the filler when the register is nearly empty, then the end mark.
+void zakonchitBlob(Writer &w, int zapisanoSpr, int zapisanoSI)
+{
+    if (zapisanoSpr < 3 && zapisanoSI < 2)
+        for (int i = 0; i < kZapolnTegov; ++i)
+            w.versiya();
+    w.konec();
+}
+
 QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered,
                         const std::function<void(AListSI &)> &posle, Otdacha *otdacha = nullptr)
 {
     Writer w;
     const qsizetype ocenka = qsizetype(4096) + qsizetype(SpisSI.size()) * 1100 + qsizetype(SpisSpr.size()) * 64;
     w.reserve(g_razmerBlob > 0 ? g_razmerBlob + g_razmerBlob / 32 + 4096 : ocenka);
-    w.versiya();
-    w.i32(IDPolz);
-    w.u8(RolPolz);
-    w.i32(PravaPolz);
-    w.f64(ZapasDat1);
-    w.i32(PoslIDSpr);
+    NachaloBloba::tekushchee().zapisat(w);
     // Progress lets events run, and they may change a list: every count is the number
     // actually written, put in its place afterwards.
     qsizetype mesto = w.pos();
@@ -370,10 +394,7 @@ QByteArray PostroitBlob(Shagi shagi, const std::function<void(AListSI &)> &pered
     w.zamenitI32(mesto, zapisanoSI);
     if (otdacha && zapisanoSI != ozhidaetsya)
         otdacha->sbito = true;
-    if (zapisanoSpr < 3 && zapisanoSI < 2)
-        for (int i = 0; i < kZapolnTegov; ++i)
-            w.versiya();
-    w.konec();
+    zakonchitBlob(w, zapisanoSpr, zapisanoSI);
     otdat();
     g_razmerBlob = w.pos();
     return w.zabrat();
@@ -386,11 +407,7 @@ bool g_kopiiKakZapisi = false;
 // What that worker builds from: the header and the small lists copied, the instruments
 // read through their kept copies (which nothing changes until rezerv::OtpustitIstochniki).
 struct SnimokRezerva {
-    int idPolz = 0;
-    uint8_t rol = 0;
-    int prava = 0;
-    double zapas1 = 0;
-    int poslIDSpr = 0;
+    NachaloBloba nachalo;
     double zapas2 = 0;
     double datObnov = 0;
     std::vector<AListSpr> spr;
@@ -431,11 +448,7 @@ bool KopiiZamenyayutZapisi()
 std::shared_ptr<SnimokRezerva> SnimokDlyaRezerva()
 {
     auto s = std::make_shared<SnimokRezerva>();
-    s->idPolz = IDPolz;
-    s->rol = RolPolz;
-    s->prava = PravaPolz;
-    s->zapas1 = ZapasDat1;
-    s->poslIDSpr = PoslIDSpr;
+    s->nachalo = NachaloBloba::tekushchee();
     s->zapas2 = ZapasDat2;
     s->datObnov = DatObnovSI;
     for (const auto &e : SpisSpr)
@@ -457,12 +470,7 @@ void PostroitBlobSnimka(SnimokRezerva &s, const rezerv::Otdat &otdat)
     const qsizetype zapas = kKusokOtdachi + kKusokOtdachi / 4;
     Writer w(Writer::Rezhim::Kopiya);
     w.reserve(zapas);
-    w.versiya();
-    w.i32(s.idPolz);
-    w.u8(s.rol);
-    w.i32(s.prava);
-    w.f64(s.zapas1);
-    w.i32(s.poslIDSpr);
+    s.nachalo.zapisat(w);
     w.i32(int32_t(s.spr.size()));
     for (AListSpr &e : s.spr)
         ZapisatSpr(w, e);
@@ -479,10 +487,7 @@ void PostroitBlobSnimka(SnimokRezerva &s, const rezerv::Otdat &otdat)
             w.reserve(zapas);
         }
     }
-    if (s.spr.size() < 3 && s.si.size() < 2)
-        for (int i = 0; i < kZapolnTegov; ++i)
-            w.versiya();
-    w.konec();
+    zakonchitBlob(w, int(s.spr.size()), int(s.si.size()));
     otdat(w.zabrat());
 }
 

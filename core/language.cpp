@@ -447,26 +447,19 @@ int PrimenitTablicu()
         return stroka;
     PodpisiBezTablicy();
     QString s;
-    for (int k = 1; k <= 12; ++k) {
-        if (TekstYazOtvergnut(s, 329 + k, 15, 1))
-            return 329 + k;
-        MesRod[k] = s;
-    }
-    for (int k = 1; k <= 12; ++k) {
-        if (TekstYazOtvergnut(s, 341 + k, 15, 1))
-            return 341 + k;
-        MesIm[k] = s;
-    }
-    for (int k = 1; k <= 12; ++k) {
-        if (TekstYazOtvergnut(s, 353 + k, 15, 1))
-            return 353 + k;
-        MesPredl[k] = s;
-    }
-    for (int k = 1; k <= 7; ++k) {
-        if (TekstYazOtvergnut(s, 365 + k, 15, 1))
-            return 365 + k;
-        DniNedeli[k] = s;
-    }
+    // The calendar's names [1..n] from the lines after `pered`, list by list; the walk
+    // stops at the first line refused.
+    struct Imena {
+        int pered, n;
+        QString *kuda;
+    };
+    for (const Imena &im : {Imena{329, 12, MesRod.data()}, Imena{341, 12, MesIm.data()},
+                            Imena{353, 12, MesPredl.data()}, Imena{365, 7, DniNedeli.data()}})
+        for (int k = 1; k <= im.n; ++k) {
+            if (TekstYazOtvergnut(s, im.pered + k, 15, 1))
+                return im.pered + k;
+            im.kuda[k] = s;
+        }
     if (TekstYazOtvergnut(s, 390, 25, 1))
         return 390;
     ZagolovokProg = s;

@@ -237,8 +237,7 @@ struct Sostoyanie {
     ~Sostoyanie()
     {
         for (const Zadanie &z : zadaniya)
-            if (z.stroitel && z.stroitel->joinable())
-                z.stroitel->join();
+            dozhdatsyaStroitelya(z);
     }
 };
 

@@ -26,6 +26,11 @@ void OknoOshibki(const QString &text)
         Okno_mbOk(text, true);
 }
 
+void OknoOshibkiBD(const QString &prichina)
+{
+    Okno_mbOk(prichina.isEmpty() ? TekstYaz(572) : TekstYaz(572) + QLatin1Char('\r') + kPole15 + prichina, true);
+}
+
 bool Okno_Vopros(const QString &text)
 {
     BoxRequest r;

@@ -10,6 +10,9 @@ bool Okno_mbYes_No(const QString &text, bool warn);
 bool Okno_Vopros(const QString &text);
 // The error box of a message a routine reported to its caller; nothing for an empty text.
 void OknoOshibki(const QString &text);
+// A failed database statement: text 572 with the server's reason beneath (never the
+// statement).
+void OknoOshibkiBD(const QString &prichina);
 void Zvuk();
 
 // The checks of a caption text of the language table (core/language.h) with the language

@@ -705,3 +705,13 @@ bool VhodIZagrDan(QString *soobshenie)
     }
     return ok;
 }
+
+void ShagNastroek(const std::function<void(const QString &tekst)> &soobshit)
+{
+    QStringList soobsheniya;
+    ChitNastr(&soobsheniya);
+    for (const QString &t : std::as_const(soobsheniya))
+        soobshit(t);
+    if (QString t; !VhodIZagrDan(&t))
+        soobshit(t);
+}

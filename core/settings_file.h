@@ -34,6 +34,9 @@ bool ChitNastr(QStringList *soobsheniya = nullptr);
 // local data file. False, with the data file's message, when that file could not be read
 // (the backup after a good read reports through danHooks().oshibkaRezerva).
 bool VhodIZagrDan(QString *soobshenie = nullptr);
+// The whole step as the start runs it: ChitNastr with each of its messages handed to
+// soobshit (so they are shown before the login), then VhodIZagrDan and its message.
+void ShagNastroek(const std::function<void(const QString &tekst)> &soobshit);
 
 // Writes PutProg + "nastr.ini" (toIni) or the backup "nastr.res". False, with the message
 // naming the file and why, when the file could not be written; the previous file is then

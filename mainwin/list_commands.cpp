@@ -364,8 +364,7 @@ void M_PereZagrDanClick(TAForm1 *w)
         SpisHozn = std::move(staryeHozn);
         ZapolnSpisok1(false);
         PrimFiltr();
-        // The reason beneath the message, never the statement.
-        Okno_mbOk(oshibka.isEmpty() ? TekstYaz(572) : TekstYaz(572) + QLatin1Char('\r') + kPole15 + oshibka, true);
+        OknoOshibkiBD(oshibka);
     }
     w->VklTaimery(true);
     if (ProvStrih())

@@ -71,7 +71,7 @@ void SetevoiZapusk()
     // the server at once, as Reload brings it.
     QString oshibka;
     if (SpisSI.empty() && RolPolz != 3 && IDPolz != 3 && !PerezagrDannye(false, true, ZagrSIuskor != 0, &oshibka))
-        OknoOshibki(TekstYaz(572) + QLatin1Char('\r') + kPole15 + oshibka);
+        OknoOshibkiBD(oshibka);
 }
 
 QString PapkaProgrammy()
@@ -125,16 +125,7 @@ void TAForm1::FormCreate()
         if (!ChitNastrBD(&oshibka))
             qWarning("%s", qPrintable(oshibka));
     });
-    shag("ChitNastr", [] {                                                 // C.13
-        // The settings' messages come before the login; the data file's after it.
-        QStringList soobsheniya;
-        ChitNastr(&soobsheniya);
-        for (const QString &t : std::as_const(soobsheniya))
-            OknoOshibki(t);
-        QString t;
-        if (!VhodIZagrDan(&t))
-            OknoOshibki(t);
-    });
+    shag("ChitNastr", [] { ShagNastroek(OknoOshibki); });                  // C.13
     shag("NazvKolonok", [] { NazvKolonok(); });                            // C.14
 
     if (!VhodRazreshen) {                                                  // C.15

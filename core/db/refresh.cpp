@@ -176,7 +176,6 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
     // long id list costs the server several times what a row of the condition does.
     std::vector<std::unique_ptr<AListSI>> novye;
     std::unordered_map<int, AListSI *> zapisi;
-    std::vector<int> nuzhny;
     for (const Izm &r : izm) {
         const auto it = p.reg.find(r.id);
         if (it != p.reg.end() && !nuzhnoSlit(r.datIzm, it->second.datIzm, it->second.zagrPol, it->second.izm))
@@ -185,7 +184,6 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
         NovSI(*zap, false);
         zap->ID_SI = r.id;
         zapisi.emplace(r.id, zap.get());
-        nuzhny.push_back(r.id);
         novye.push_back(std::move(zap));
     }
     std::unordered_set<int> prochitany;
@@ -193,8 +191,12 @@ void SobratIzmeneniya(QSqlDatabase db, const ParamObnov &p, NaborIzmenenii &n,
         prochitany = ChitatNaborSI(db,
                                    QStringLiteral("SI.DAT_IZM>:f0 and SI.ID_U in (%1) and (SI.UDAL_DT is null)").arg(ids),
                                    {s}, zapisi, true, stop);
-    else if (!novye.empty())
+    else if (!novye.empty()) {
+        std::vector<int> nuzhny;
+        for (const auto &zap : novye)
+            nuzhny.push_back(zap->ID_SI);
         prochitany = ChitatNaborSIPoId(db, nuzhny, zapisi, true, stop);
+    }
     if (ostanov())
         return;
     for (auto &zap : novye) {

@@ -297,13 +297,12 @@ bool ChitatPolzovatelei(QSqlDatabase db, int rezhim, int idPolz, std::vector<Str
 bool ProveritParolPolz(QSqlDatabase db, int idU, const QString &vvedennyi, QString *oshibka)
 {
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("select PAROL from USERS where ID_U=:idu"))) {
-        if (oshibka)
-            *oshibka = q.lastError().text();
-        return false;
+    bool ok = q.prepare(QStringLiteral("select PAROL from USERS where ID_U=:idu"));
+    if (ok) {
+        q.bindValue(QStringLiteral(":idu"), idU);
+        ok = q.exec();
     }
-    q.bindValue(QStringLiteral(":idu"), idU);
-    if (!q.exec()) {
+    if (!ok) {
         if (oshibka)
             *oshibka = q.lastError().text();
         return false;

@@ -4,20 +4,13 @@
 #include "core/messages.h"
 #include "core/settings_file.h"
 
-#include <QStringList>
 
 namespace testsupport {
 
 void ChitNastrKakPrograma()
 {
     UstanovitOknoRezerva();
-    QStringList soobsheniya;
-    ChitNastr(&soobsheniya);
-    for (const QString &t : std::as_const(soobsheniya))
-        OknoOshibki(t);
-    QString t;
-    if (!VhodIZagrDan(&t))
-        OknoOshibki(t);
+    ShagNastroek(OknoOshibki);
 }
 
 bool SohrVseKakPrograma(bool toIni)
